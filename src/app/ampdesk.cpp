@@ -1,0 +1,7 @@
+#include "foundation/qocommon.h"
+
+int main()
+{
+    InitializeSharedState();
+    return 0;
+}

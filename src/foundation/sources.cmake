@@ -1,0 +1,4 @@
+target_sources(ampdesk_core PRIVATE
+  foundation/qocommon.cpp
+  foundation/qopaths.cpp
+)

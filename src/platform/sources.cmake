@@ -1,0 +1,6 @@
+target_sources(ampdesk_core PRIVATE
+  platform/datetime.cpp
+  platform/guicall.cpp
+  platform/tickclock.cpp
+  platform/windowmessages.cpp
+)

@@ -1,0 +1,2 @@
+target_sources(ampdesk_core PRIVATE
+)

@@ -1,0 +1,126 @@
+// Window messages and the blocking call onto the GUI thread.
+#include "platform/guicall.h"
+#include "platform/tickclock.h"
+#include "platform/windowmessages.h"
+#include "support/testhelpers.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int TestMsg = 1029;
+
+struct Received {
+    int msg;
+    qint64 wparam;
+    qint64 lparam;
+    bool onGuiThread;
+};
+
+class Receiver : public QObject {
+public:
+    Receiver() : handle(RegisterWindow(this)) {}
+    ~Receiver() override { UnregisterWindow(handle); }
+    WindowHandle handle;
+    std::vector<Received> got;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        auto* m = static_cast<WindowMessage*>(event);
+        got.push_back({m->msg(), m->wparam(), m->lparam(),
+                       QThread::currentThread() == qApp->thread()});
+        m->result = m->wparam() * 2;
+    }
+};
+
+TEST(WindowMessages, PostFromAnyThreadArrivesInOrderOnGuiThread)
+{
+    Receiver r;
+    std::thread worker([&] {
+        for (int i = 0; i < 50; ++i)
+            EXPECT_TRUE(PostMessage(r.handle, TestMsg, i, -i));
+    });
+    worker.join();
+    EXPECT_TRUE(r.got.empty()); // posted, not yet handled
+    ASSERT_TRUE(WaitUntil([&] { return r.got.size() == 50; }));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(r.got[i].msg, TestMsg);
+        EXPECT_EQ(r.got[i].wparam, i);
+        EXPECT_EQ(r.got[i].lparam, -i);
+        EXPECT_TRUE(r.got[i].onGuiThread);
+    }
+}
+
+TEST(WindowMessages, SendRunsAtOnceAndReturnsResult)
+{
+    Receiver r;
+    EXPECT_EQ(SendMessage(r.handle, TestMsg, 21, 0), 42);
+    ASSERT_EQ(r.got.size(), 1u);
+    EXPECT_EQ(r.got[0].wparam, 21);
+}
+
+TEST(WindowMessages, MessagesToAClosedWindowAreDropped)
+{
+    WindowHandle stale;
+    {
+        Receiver r;
+        stale = r.handle;
+        EXPECT_TRUE(PostMessage(stale, TestMsg, 1, 0)); // queued, then the window goes
+    }
+    QCoreApplication::processEvents(); // must not deliver to the freed object
+    EXPECT_FALSE(PostMessage(stale, TestMsg, 2, 0));
+    EXPECT_EQ(SendMessage(stale, TestMsg, 3, 0), 0);
+    EXPECT_FALSE(PostMessage(0, TestMsg, 4, 0));
+
+    Receiver later; // a new window never inherits an old handle
+    EXPECT_NE(later.handle, stale);
+}
+
+TEST(GuiCall, RunsOnGuiThreadAndWaits)
+{
+    std::atomic<bool> ran{false};
+    std::atomic<bool> onGui{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> ranBeforeReturn{false};
+    std::thread worker([&] {
+        const bool ok = RunOnGuiThread([&] {
+            onGui = QThread::currentThread() == qApp->thread();
+            ran = true;
+        });
+        ranBeforeReturn = ran.load();
+        EXPECT_TRUE(ok);
+        returned = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return returned.load(); }));
+    worker.join();
+    EXPECT_TRUE(onGui);
+    EXPECT_TRUE(ranBeforeReturn);
+}
+
+TEST(GuiCall, OnGuiThreadRunsDirectly)
+{
+    bool ran = false;
+    EXPECT_TRUE(RunOnGuiThread([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+}
+
+TEST(TickClock, MonotonicAndAdvanceable)
+{
+    const qint64 a = TickCount64();
+    SleepMs(5);
+    const qint64 b = TickCount64();
+    EXPECT_GE(b - a, 4);
+    AdvanceTickClock(66000);
+    EXPECT_GE(TickCount64() - b, 66000);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+ampdesk_test(test_platform_messages platform/test_messages.cpp)

@@ -1,0 +1,3 @@
+target_sources(ampdesk_testsupport PRIVATE
+  support/testhelpers.cpp
+)
