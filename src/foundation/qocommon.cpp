@@ -2,6 +2,9 @@
 
 #include "foundation/qopaths.h"
 #include "platform/numtext.h"
+#include "platform/tickclock.h"
+
+#include <QCoreApplication>
 
 #include <QColor>
 
@@ -167,4 +170,16 @@ void InitializeSharedState()
 QColor ToQColor(TColor color)
 {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+// Busy on purpose: the pump runs pass after pass until the deadline, so that
+// timers, window messages and input are handled during the wait.
+void Delay(quint32 ms)
+{
+    if (ms == 0)
+        ms = 1;
+    const qint64 deadline = TickCount64() + ms;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (TickCount64() <= deadline);
 }

@@ -1,0 +1,70 @@
+#pragma once
+// The simulated power supply: one configurable model on a pseudo-terminal.
+// It answers the queries the link sends, follows the set commands it receives
+// (a resistive load makes constant voltage and constant current both occur),
+// gives set commands no reply, records every line it receives, and can be
+// told to misbehave. It serves on its own thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct FakePsuOptions {
+    QString maker = QStringLiteral("OWON");
+    QString model = QStringLiteral("SPE6103");
+    QString serial = QStringLiteral("SN20260001");
+    QString firmware = QStringLiteral("FV1.2.3");
+    // When set, the whole answer to "*IDN?" (without terminator), e.g. "OWON".
+    QString idnOverride;
+    bool useIdnOverride = false;
+    // Multimeter present; by default taken from the model name ("SPM...").
+    int dmm = -1; // -1 from the model, 0 no, 1 yes
+    QByteArray terminator = "\r\n"; // "\r", "\n" or "\r\n"
+    int latencyMs = 0;              // delay before every answer
+    double loadOhms = 10.0;         // resistive load on the output
+    double voltLimit = 61.0;        // answers to VOLT:LIM? and CURR:LIM?
+    double currLimit = 10.2;
+};
+
+enum class FakeFault {
+    None,    // answers normally
+    Silent,  // reads and records, never answers
+    Garbage, // answers every query with bytes that are no valid reply
+    Flood,   // sends reply lines without pause, forever
+    Vanish,  // closes the pseudo-terminal (the device disappears)
+};
+
+class FakePsu {
+public:
+    explicit FakePsu(const FakePsuOptions& options = FakePsuOptions());
+    ~FakePsu(); // stops serving and closes the pseudo-terminal
+
+    // Opens the pseudo-terminal and starts serving; false when that fails.
+    bool start();
+    // The device path the program opens (the pseudo-terminal's slave side).
+    QString devicePath() const;
+
+    void setFault(FakeFault fault);
+    void setLatency(int ms);
+    void setLoad(double ohms);
+    // The multimeter part of the next answers, e.g. "VOLT:DC,+1.2345V,AUTO,2V".
+    void setDmmReply(const QString& reply);
+
+    // Every line received so far, in order, without terminator.
+    QStringList received() const;
+    void clearReceived();
+    int countReceived(const QString& line) const;
+    // Waits (processing Qt events) until a line equal to `line` was received.
+    bool waitForLine(const QString& line, int timeoutMs = 5000) const;
+
+    // The simulated output state, as the set commands left it.
+    double setVoltage() const;
+    double setCurrent() const;
+    bool outputOn() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
