@@ -1,0 +1,29 @@
+#include "link/replytext.h"
+
+#include "platform/numtext.h"
+
+namespace qonet {
+
+QString ReshapeReply(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1Char(','));
+    out.replace(QLatin1Char('\r'), QLatin1Char(','));
+    for (int pass = 0; pass < 3; ++pass)
+        out.replace(QStringLiteral(",,"), QStringLiteral(","));
+    return out;
+}
+
+QString FoldDoubleSemicolons(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral(";;"), QStringLiteral(";"));
+    return out;
+}
+
+QString IntText(qint64 value)
+{
+    return Format(QStringLiteral("%d"), {static_cast<long long>(value)});
+}
+
+} // namespace qonet
