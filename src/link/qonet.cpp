@@ -1,7 +1,7 @@
 #include "link/qonet.h"
 
 #include "link/clnttcpth.h"
-#include "platform/numtext.h"
+#include "link/replytext.h"
 #include "platform/tickclock.h"
 
 #include <QCoreApplication>
@@ -43,22 +43,12 @@ double DmmRange = 0;
 bool DmmAuto = false;
 double FilteredDmm = 0;
 
-namespace {
-// The speed used when the speed text is no number.
-constexpr qint32 FallbackSpeed = 8462;
-} // namespace
-
-qint32 SpeedFromText(const QString& speedText)
-{
-    return StrToIntDef(speedText, FallbackSpeed);
-}
-
 void StartLink(const QString& device, const QString& speedText)
 {
     TerminateLink();
     std::shared_ptr<TClntTcpTh> thread = TThread::Create<TClntTcpTh>(true);
     thread->LogText = device;
-    BaudRate = SpeedFromText(speedText);
+    BaudRate = qonet::SpeedFromText(speedText);
     ClientThread = thread;
     thread->Start();
 }

@@ -90,11 +90,8 @@ extern double FilteredDmm;
 
 // ---- Calls of the communication window (GUI thread) ---------------------------
 
-// The connect rule for the speed edit: a decimal integer, 8462 when the text is
-// not one (anything behind the digits, a blank included, makes it none).
-qint32 SpeedFromText(const QString& speedText);
-
-// Creates the link thread suspended, hands it the device path and the speed,
+// Creates the link thread suspended, hands it the device path and the speed
+// (qonet::SpeedFromText),
 // stores it in ClientThread and starts it. A link still referenced is told to
 // end first, so two threads never poll one instrument.
 void StartLink(const QString& device, const QString& speedText);

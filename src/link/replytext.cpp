@@ -21,6 +21,16 @@ QString FoldDoubleSemicolons(const QString& text)
     return out;
 }
 
+namespace {
+// The speed used when the speed text is no number.
+constexpr qint32 FallbackSpeed = 8462;
+} // namespace
+
+qint32 SpeedFromText(const QString& speedText)
+{
+    return StrToIntDef(speedText, FallbackSpeed);
+}
+
 QString IntText(qint64 value)
 {
     return Format(QStringLiteral("%d"), {static_cast<long long>(value)});
