@@ -13,16 +13,16 @@ namespace {
 
 const QString FormatError = QStringLiteral("[Format error]");
 
-// A finite, non-negative value as decimal digits: value = 0.d1d2d3... shifted
-// so that the first pointPos digits stand before the point (pointPos may be
-// 0, negative or beyond the digits).
+// A finite, non-negative value as decimal digits d1d2d3... with the point
+// after the first pointPos of them (pointPos may be 0, negative or beyond the
+// last digit; missing digits are zeros).
 struct Digits {
     std::string d;
     int pointPos = 0;
 };
 
-// The 15 significant digits that Pascal's conversions work from; the
-// rounding to 15 digits is exact (to_chars), the rest is decimal.
+// The 15 significant digits that Pascal's conversions work from, correctly
+// rounded from the binary value; any further rounding is done on these.
 Digits SignificantDigits(double magnitude)
 {
     Digits out;
