@@ -1,1 +1,3 @@
 ampdesk_test(test_platform_messages platform/test_messages.cpp)
+ampdesk_test(test_platform_numtext platform/test_numtext.cpp)
+ampdesk_test(test_platform_datetime platform/test_datetime.cpp)
