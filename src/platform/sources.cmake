@@ -1,6 +1,8 @@
 target_sources(ampdesk_core PRIVATE
+  platform/blockserial.cpp
   platform/datetime.cpp
   platform/guicall.cpp
+  platform/serialspeed.cpp
   platform/tickclock.cpp
   platform/windowmessages.cpp
 )
