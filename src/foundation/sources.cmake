@@ -1,4 +1,6 @@
 target_sources(ampdesk_core PRIVATE
   foundation/qocommon.cpp
+  foundation/qocommon_format.cpp
+  foundation/qoinput.cpp
   foundation/qopaths.cpp
 )

@@ -1,0 +1,3 @@
+ampdesk_test(test_foundation_format foundation/test_format.cpp)
+ampdesk_test(test_foundation_qoinput foundation/test_qoinput.cpp)
+ampdesk_test(test_foundation_sharedstate foundation/test_sharedstate.cpp)

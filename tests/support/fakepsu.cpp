@@ -34,6 +34,9 @@ qint64 NowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The instrument's own number form. Not the program's number texts: those
+// follow the program's decimal separator, which tests change on purpose,
+// and the instrument must not change with them.
 QByteArray Fixed3(double v)
 {
     if (!std::isfinite(v))
