@@ -35,9 +35,10 @@ public:
     BlockSerial& operator=(const BlockSerial&) = delete;
 
     // Take the Linux lock file (<lock directory>/LCK..<basename of the device>)
-    // on Connect. A lock held by a live process refuses the port with
-    // ErrPortOwned; a stale one (its process is gone) is taken over. The lock
-    // is removed on close.
+    // on Connect, holding our PID as ten characters and a line feed. A lock
+    // held by a live process (another port of this process included) refuses
+    // the port with ErrPortOwned; a stale one (its process is gone, or it
+    // holds no PID) is taken over. The lock is removed on close.
     void setLinuxLock(bool on);
     bool linuxLock() const;
     // Where lock files live, /var/lock unless changed (tests use a folder of
@@ -72,7 +73,8 @@ public:
     // Whatever arrives within timeoutMs (at least the first byte, then what
     // is waiting); the empty text with ErrTimeout when nothing came.
     QByteArray RecvPacket(int timeoutMs);
-    // True when data can be read within timeoutMs (buffered data counts).
+    // True when data can be read within timeoutMs (buffered data counts);
+    // false with ErrTimeout, or EIO when the other side has hung up.
     bool CanRead(int timeoutMs);
     // Bytes held in this object's buffer plus those waiting in the port.
     // Leaves LastError alone.
