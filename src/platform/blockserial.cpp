@@ -1,10 +1,10 @@
 #include "platform/blockserial.h"
 
+#include "platform/seriallock.h"
 #include "platform/serialspeed.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,10 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace {
@@ -32,99 +29,6 @@ qint64 NowMs()
 int RemainingMs(qint64 deadline)
 {
     return static_cast<int>(std::max<qint64>(0, deadline - NowMs()));
-}
-
-std::mutex& LockMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-// Guarded by LockMutex.
-QString& LockDir()
-{
-    static QString dir = QStringLiteral("/var/lock");
-    return dir;
-}
-
-// Lock files this process holds, so that a lock carrying our own PID can be
-// told apart: ours when listed here, a leftover of an earlier process that
-// happened to have the same PID otherwise. Guarded by LockMutex.
-std::set<std::string>& HeldLocks()
-{
-    static std::set<std::string> held;
-    return held;
-}
-
-// The PID in a lock file, 0 when there is none or it is unreadable.
-pid_t ReadLockPid(const std::string& path, int& err)
-{
-    err = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return 0;
-    }
-    char text[64] = {};
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0)
-        return 0;
-    long pid = 0;
-    if (std::sscanf(text, "%ld", &pid) != 1 || pid <= 0)
-        return 0;
-    return static_cast<pid_t>(pid);
-}
-
-bool ProcessAlive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// Creates the lock file for path; 0, ErrPortOwned or an errno.
-int TakeLock(const std::string& path)
-{
-    std::lock_guard<std::mutex> guard(LockMutex());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            char text[16];
-            const int len = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(::getpid()));
-            const bool written = ::write(fd, text, len) == len;
-            const int writeErr = errno;
-            ::close(fd);
-            if (!written) {
-                ::unlink(path.c_str());
-                return writeErr ? writeErr : EIO;
-            }
-            HeldLocks().insert(path);
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-        int readErr = 0;
-        const pid_t owner = ReadLockPid(path, readErr);
-        if (readErr == ENOENT)
-            continue; // removed meanwhile: try again
-        if (readErr != 0)
-            return readErr;
-        const bool ours = owner == ::getpid() && HeldLocks().count(path) != 0;
-        if (ours || (owner > 0 && owner != ::getpid() && ProcessAlive(owner)))
-            return BlockSerial::ErrPortOwned;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return errno;
-    }
-    return BlockSerial::ErrPortOwned;
-}
-
-void ReleaseLock(const std::string& path)
-{
-    std::lock_guard<std::mutex> guard(LockMutex());
-    HeldLocks().erase(path);
-    int err = 0;
-    // Only our own lock goes: another process may have taken over meanwhile.
-    if (ReadLockPid(path, err) == ::getpid())
-        ::unlink(path.c_str());
 }
 
 bool SpeedConstant(int baud, speed_t& speed)
@@ -311,17 +215,8 @@ BlockSerial::~BlockSerial()
 void BlockSerial::setLinuxLock(bool on) { d->linuxLock = on; }
 bool BlockSerial::linuxLock() const { return d->linuxLock; }
 
-void BlockSerial::setLockDirectory(const QString& dir)
-{
-    std::lock_guard<std::mutex> guard(LockMutex());
-    LockDir() = dir;
-}
-
-QString BlockSerial::lockDirectory()
-{
-    std::lock_guard<std::mutex> guard(LockMutex());
-    return LockDir();
-}
+void BlockSerial::setLockDirectory(const QString& dir) { SetSerialLockDirectory(dir); }
+QString BlockSerial::lockDirectory() { return SerialLockDirectory(); }
 
 void BlockSerial::Connect(const QString& device)
 {
@@ -329,9 +224,8 @@ void BlockSerial::Connect(const QString& device)
     d->lastError = 0;
     const QByteArray path = device.toLocal8Bit();
     if (d->linuxLock) {
-        const QString base = device.mid(device.lastIndexOf(QLatin1Char('/')) + 1);
-        const std::string lock = (lockDirectory() + QStringLiteral("/LCK..") + base).toLocal8Bit().toStdString();
-        const int err = TakeLock(lock);
+        const std::string lock = SerialLockPath(device);
+        const int err = TakeSerialLock(lock);
         if (err != 0) {
             d->lastError = err;
             return;
@@ -523,7 +417,7 @@ void BlockSerial::CloseSocket()
     d->buffer.clear();
     d->dropLeadingLf = false;
     if (!d->lockPath.empty()) {
-        ReleaseLock(d->lockPath);
+        ReleaseSerialLock(d->lockPath);
         d->lockPath.clear();
     }
 }
