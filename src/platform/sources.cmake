@@ -1,7 +1,10 @@
 target_sources(ampdesk_core PRIVATE
+  platform/blockserial.cpp
   platform/datetime.cpp
   platform/guicall.cpp
   platform/numtext.cpp
+  platform/seriallock.cpp
+  platform/serialspeed.cpp
   platform/thread.cpp
   platform/tickclock.cpp
   platform/windowmessages.cpp
