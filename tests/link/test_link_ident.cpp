@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,11 @@ const ModelCase ModelCases[] = {
     {"owon", "XP9000", "XP9000 Unsupported", false, 10, 10, 100,
      "Max volt:10.00 Max_Amp:10.00 Max_Pow:100.00"},
 };
+
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << c.maker << ' ' << c.model;
+}
 
 class Identification : public LinkTest, public ::testing::WithParamInterface<ModelCase> {};
 
@@ -124,7 +130,7 @@ TEST_F(LinkTest, DeviceWithoutPermission)
     ASSERT_EQ(chmod(dev.constData(), 0600), 0);
     if (geteuid() == 0 && seteuid(65534) != 0)
         GTEST_SKIP() << "cannot drop the effective user id to test a refused permission";
-    if (geteuid() == 0 || access(dev.constData(), R_OK | W_OK) == 0) {
+    if (geteuid() == 0 || faccessat(AT_FDCWD, dev.constData(), R_OK | W_OK, AT_EACCESS) == 0) {
         if (geteuid() != getuid())
             (void)!seteuid(0);
         GTEST_SKIP() << "this user may open the device; no refused permission to test";
@@ -226,8 +232,8 @@ TEST_F(LinkTest, TerminatedDuringIdentificationFinishesItFirst)
     startFake();
     connect();
     TerminateLink();
-    EXPECT_TRUE(waitForLinkGone());
+    ASSERT_TRUE(waitForPost(*mainSink, fmLinkEnded));
     EXPECT_EQ(mainSink->count(fmIdentified), 1);
     EXPECT_EQ(fake->countReceived("SYST:LOC"), 1);
-    EXPECT_EQ(mainSink->count(fmLinkEnded), 1);
+    EXPECT_EQ(fake->countReceived("MEAS:ALL:INFO?"), 0); // no turn ran
 }

@@ -4,3 +4,9 @@ ampdesk_test(test_link_units
   link/test_dmmdecode.cpp
   link/test_thread.cpp
 )
+
+ampdesk_test(test_link_thread
+  link/linkfixture.cpp
+  link/test_link_ident.cpp
+  link/test_link_run.cpp
+)
