@@ -102,6 +102,11 @@ bool LinkTest::waitForLinkGone(int timeoutMs)
     return WaitUntil([] { return LinkThreadsAlive() == 0; }, timeoutMs);
 }
 
+void LinkTest::pumpFor(int ms)
+{
+    WaitUntil([] { return false; }, ms);
+}
+
 int LinkTest::entryCount(const QString& entry) const
 {
     return commSink->entries.count(entry);

@@ -60,6 +60,8 @@ protected:
     // Waits until the sink has recorded count messages of the code.
     bool waitForPost(const MessageSink& sink, qint64 code, int count = 1, int timeoutMs = 10000);
     bool waitForLinkGone(int timeoutMs = 15000);
+    // Runs the event loop for ms, for checks that something does not happen.
+    static void pumpFor(int ms);
     int entryCount(const QString& entry) const;
     int entriesStartingWith(const QString& prefix) const;
     // Writes the command slot as the communication window does.

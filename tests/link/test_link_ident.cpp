@@ -190,6 +190,7 @@ TEST_F(LinkTest, FewerThanFiveBytesGiveNoDataReceived)
     EXPECT_EQ(entryCount("IDN: OWON"), 1);
     EXPECT_EQ(ModelName, "OWON Unsupported");
     EXPECT_EQ(entriesStartingWith("Recv error: 9997\t"), 2);
+    EXPECT_EQ(entryCount(""), 2); // the unanswered limits are logged as empty lines
     EXPECT_EQ(commSink->entries.last(), "No data received .... Connection closed!");
     EXPECT_EQ(mainSink->count(fmIdentified), 0);
 }

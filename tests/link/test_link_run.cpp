@@ -110,11 +110,11 @@ TEST_F(LinkTest, PausedMeasuringIdlesUntilAskedForOne)
 {
     MeasurePaused = true;
     connectAndIdentify();
-    Delay(400);
+    pumpFor(400);
     EXPECT_EQ(fake->countReceived("MEAS:ALL:INFO?"), 0);
     putCommand(lcMeasure);
     ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
-    Delay(400);
+    pumpFor(400);
     EXPECT_EQ(fake->countReceived("MEAS:ALL:INFO?"), 1);
 }
 
@@ -124,9 +124,9 @@ TEST_F(LinkTest, DetailedLogShowsEveryReading)
     putCommand(lcDetailedOn);
     ASSERT_TRUE(WaitUntil([&] { return entriesStartingWith("0\t") >= 2; }));
     putCommand(lcDetailedOff);
-    Delay(300);
+    pumpFor(300);
     const int shown = entriesStartingWith("0\t");
-    Delay(400);
+    pumpFor(400);
     EXPECT_EQ(entriesStartingWith("0\t"), shown);
 }
 
@@ -215,7 +215,7 @@ TEST_F(LinkTest, FloodingMultimeterModelStillEndsPromptly)
     options.model = "SPM6103";
     connectAndIdentify(options);
     fake->setFault(FakeFault::Flood);
-    Delay(500);
+    pumpFor(500);
     QElapsedTimer timer;
     timer.start();
     TerminateLink();
