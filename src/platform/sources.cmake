@@ -1,4 +1,5 @@
 target_sources(ampdesk_core PRIVATE
+  platform/cmdline.cpp
   platform/datetime.cpp
   platform/guicall.cpp
   platform/tickclock.cpp

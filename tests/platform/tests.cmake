@@ -1,1 +1,2 @@
 ampdesk_test(test_platform_messages platform/test_messages.cpp)
+ampdesk_test(test_platform_cmdline platform/test_cmdline.cpp)
