@@ -1,4 +1,6 @@
 target_sources(ampdesk_core PRIVATE
   foundation/qocommon.cpp
   foundation/qopaths.cpp
+  foundation/versionblock.cpp
+  foundation/versioninfo.cpp
 )

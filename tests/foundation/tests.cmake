@@ -1,0 +1,20 @@
+
+# The values the build writes into the version block, to compare with what
+# the program reads back.
+set(expected_file_version "")
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND expected_file_version 0)
+  else()
+    list(APPEND expected_file_version ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+list(JOIN expected_file_version "." expected_file_version)
+
+ampdesk_test(test_foundation_versioninfo foundation/test_versioninfo.cpp)
+target_compile_definitions(test_foundation_versioninfo PRIVATE
+  "EXPECTED_FILE_VERSION=\"${expected_file_version}\""
+  "EXPECTED_COMPANY_NAME=\"${AMPDESK_COMPANY_NAME}\""
+  "EXPECTED_FILE_DESCRIPTION=\"${AMPDESK_FILE_DESCRIPTION}\""
+  "EXPECTED_LEGAL_COPYRIGHT=\"${AMPDESK_LEGAL_COPYRIGHT}\""
+  "EXPECTED_LEGAL_TRADEMARKS=\"${AMPDESK_LEGAL_TRADEMARKS}\"")
