@@ -18,3 +18,7 @@ target_compile_definitions(test_foundation_versioninfo PRIVATE
   "EXPECTED_FILE_DESCRIPTION=\"${AMPDESK_FILE_DESCRIPTION}\""
   "EXPECTED_LEGAL_COPYRIGHT=\"${AMPDESK_LEGAL_COPYRIGHT}\""
   "EXPECTED_LEGAL_TRADEMARKS=\"${AMPDESK_LEGAL_TRADEMARKS}\"")
+
+ampdesk_test(test_foundation_sysinfo foundation/test_sysinfo.cpp)
+target_compile_definitions(test_foundation_sysinfo PRIVATE
+  "SYSINFO_FIXTURES=\"${CMAKE_CURRENT_LIST_DIR}/fixtures\"")
