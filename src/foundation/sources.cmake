@@ -1,4 +1,7 @@
 target_sources(ampdesk_core PRIVATE
+  foundation/msgwu.cpp
+  foundation/msgwu.h
+  foundation/msgwu.ui
   foundation/qocommon.cpp
   foundation/qopaths.cpp
   foundation/sysinfo.cpp

@@ -22,3 +22,5 @@ target_compile_definitions(test_foundation_versioninfo PRIVATE
 ampdesk_test(test_foundation_sysinfo foundation/test_sysinfo.cpp)
 target_compile_definitions(test_foundation_sysinfo PRIVATE
   "SYSINFO_FIXTURES=\"${CMAKE_CURRENT_LIST_DIR}/fixtures\"")
+
+ampdesk_test(test_foundation_msgwu foundation/test_msgwu.cpp)
