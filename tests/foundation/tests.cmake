@@ -1,3 +1,6 @@
+ampdesk_test(test_foundation_format foundation/test_format.cpp)
+ampdesk_test(test_foundation_qoinput foundation/test_qoinput.cpp)
+ampdesk_test(test_foundation_sharedstate foundation/test_sharedstate.cpp)
 
 # The values the build writes into the version block, to compare with what
 # the program reads back.

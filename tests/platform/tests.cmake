@@ -1,2 +1,4 @@
 ampdesk_test(test_platform_messages platform/test_messages.cpp)
+ampdesk_test(test_platform_numtext platform/test_numtext.cpp)
+ampdesk_test(test_platform_datetime platform/test_datetime.cpp)
 ampdesk_test(test_platform_cmdline platform/test_cmdline.cpp)
