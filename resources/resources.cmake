@@ -6,15 +6,8 @@
 add_executable(mkversionblock ${PROJECT_SOURCE_DIR}/cmake/mkversionblock/mkversionblock.cpp)
 ampdesk_warnings(mkversionblock)
 
-set(AMPDESK_FILE_VERSION "")
-foreach(part MAJOR MINOR PATCH TWEAK)
-  set(number "${PROJECT_VERSION_${part}}")
-  if(number STREQUAL "")
-    set(number 0)
-  endif()
-  list(APPEND AMPDESK_FILE_VERSION ${number})
-endforeach()
-list(JOIN AMPDESK_FILE_VERSION "." AMPDESK_FILE_VERSION)
+include(${PROJECT_SOURCE_DIR}/cmake/FileVersion.cmake)
+ampdesk_file_version(AMPDESK_FILE_VERSION)
 
 set(AMPDESK_GENERATED_RESOURCES ${CMAKE_CURRENT_BINARY_DIR}/resources)
 set(AMPDESK_RESOURCE_SOURCES ${PROJECT_SOURCE_DIR}/resources)

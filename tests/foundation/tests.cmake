@@ -4,15 +4,8 @@ ampdesk_test(test_foundation_sharedstate foundation/test_sharedstate.cpp)
 
 # The values the build writes into the version block, to compare with what
 # the program reads back.
-set(expected_file_version "")
-foreach(part MAJOR MINOR PATCH TWEAK)
-  if("${PROJECT_VERSION_${part}}" STREQUAL "")
-    list(APPEND expected_file_version 0)
-  else()
-    list(APPEND expected_file_version ${PROJECT_VERSION_${part}})
-  endif()
-endforeach()
-list(JOIN expected_file_version "." expected_file_version)
+include(${PROJECT_SOURCE_DIR}/cmake/FileVersion.cmake)
+ampdesk_file_version(expected_file_version)
 
 ampdesk_test(test_foundation_versioninfo foundation/test_versioninfo.cpp)
 target_compile_definitions(test_foundation_versioninfo PRIVATE
