@@ -13,11 +13,15 @@ public:
     explicit TPsuFrontpF(QWidget* parent = nullptr);
     ~TPsuFrontpF() override;
 
+    // The vendor name under which the platform keeps per-user settings.
+    static QString GetVendorName();
+
 protected:
     void customEvent(QEvent* event) override;
 
 private:
     void FormCreate();
+    void AppEndSession();
     void FrontMessage(WindowMessage* message);
 };
 

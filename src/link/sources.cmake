@@ -5,6 +5,9 @@ target_sources(ampdesk_core PRIVATE
   link/clnttcpth_meas.cpp
   link/dmmdecode.cpp
   link/identity.cpp
+  link/psucomf.cpp
+  link/psucomf.h
+  link/psucomf.ui
   link/psureply.cpp
   link/qonet.cpp
   link/replytext.cpp

@@ -5,3 +5,4 @@ target_compile_definitions(test_platform_fakepsu PRIVATE FAKE_PSU_PROGRAM="$<TAR
 add_dependencies(test_platform_fakepsu fake-psu)
 ampdesk_test(test_platform_numtext platform/test_numtext.cpp)
 ampdesk_test(test_platform_datetime platform/test_datetime.cpp)
+ampdesk_test(test_platform_cmdline platform/test_cmdline.cpp)
