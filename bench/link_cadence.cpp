@@ -101,7 +101,10 @@ private:
     QString m_device;
 };
 
-void runCase(const QString& model, int latencyMs, int seconds, const QString& fakeProgram)
+// paused: automatic measuring off, so every turn is a fetch and an idle sleep;
+// shows what the loop costs before any measurement.
+void runCase(const QString& model, int latencyMs, int seconds, const QString& fakeProgram,
+             bool paused = false)
 {
     std::unique_ptr<FakePsu> inProcess;
     std::unique_ptr<ExternalFake> external;
@@ -130,6 +133,7 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
     MainHandle = mainSink.handle;
     CommHandle = commSink.handle;
     RecvTimeout = 1000;
+    MeasurePaused = paused;
     StartLink(device, QStringLiteral("115200"));
     if (!WaitUntil([&] { return mainSink.identified || commSink.disconnected; }, 10000)
         || !mainSink.identified) {
@@ -139,7 +143,8 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
     }
 
     // Count from the first measurement on, so identification is left out.
-    WaitUntil([&] { return !mainSink.intervals.empty(); }, 5000);
+    if (!paused)
+        WaitUntil([&] { return !mainSink.intervals.empty(); }, 5000);
     mainSink.intervals.clear();
     // A real event loop, as in the program: the GUI thread sleeps until the
     // link hands it a fetch or a post, so its answer time is not a poll's.
@@ -156,6 +161,13 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
     MainHandle = 0;
     CommHandle = 0;
 
+    MeasurePaused = false;
+    if (paused) {
+        std::printf("%-8s measuring paused: CPU %.2f ms per second of idle turns\n",
+                    qPrintable(model), cpu * 1000.0 / elapsed);
+        std::fflush(stdout);
+        return;
+    }
     const size_t n = intervals.size();
     std::printf("%-8s latency %2d ms: %5.2f measurements/s, interval median %3lld ms, "
                 "p99 %3lld ms, max %4lld ms, CPU %.3f ms/measurement (%zu in %.1f s)\n",
@@ -192,5 +204,6 @@ int main(int argc, char** argv)
         for (int latency : {0, 15})
             runCase(QString::fromLatin1(model), latency, seconds, fakeProgram);
     }
+    runCase(QStringLiteral("SPE6103"), 0, seconds, fakeProgram, true);
     return 0;
 }
