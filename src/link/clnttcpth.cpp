@@ -15,13 +15,6 @@ using qonet::IntText;
 namespace {
 
 std::atomic<int> threadsAlive{0};
-// Bodies of link threads that are running right now.
-std::atomic<int> bodiesRunning{0};
-
-struct BodyCount {
-    BodyCount() { bodiesRunning.fetch_add(1); }
-    ~BodyCount() { bodiesRunning.fetch_sub(1); }
-};
 
 // A link that was just terminated may still be finishing its last turn on the
 // same device and on the same working values; give it a moment to go.
@@ -50,7 +43,6 @@ TClntTcpTh::~TClntTcpTh()
 
 void TClntTcpTh::Execute()
 {
-    BodyCount counted;
     WaitForEarlierLink();
     try {
         if (!OpenAndIdentify())
@@ -69,8 +61,13 @@ void TClntTcpTh::Execute()
 void TClntTcpTh::WaitForEarlierLink()
 {
     const qint64 deadline = TickCount64() + EarlierLinkWaitMs;
-    while (bodiesRunning.load() > 1 && TickCount64() < deadline)
+    while (TickCount64() < deadline) {
+        const std::shared_ptr<TClntTcpTh> earlier = EarlierLink.lock();
+        if (!earlier || earlier->Finished())
+            break;
         SleepMs(5);
+    }
+    EarlierLink.reset();
 }
 
 void TClntTcpTh::EnterRunning()

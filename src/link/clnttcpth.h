@@ -26,6 +26,9 @@ public:
     QString LogText;
     qint32 CurrentCommand = 0;
     QString CurrentCommandText;
+    // The link started before this one; this one opens the port only after
+    // that one has finished (or after a few seconds).
+    std::weak_ptr<TClntTcpTh> EarlierLink;
 
     // Further reply lines that ReceiveReply joins on multimeter models, at
     // most, so that an instrument that never stops sending cannot hold the

@@ -246,3 +246,20 @@ TEST_F(LinkTest, ASecondStartEndsTheFirstLink)
     EXPECT_TRUE(waitForPost(*mainSink, fmIdentified, 2));
     EXPECT_EQ(mainSink->count(fmLinkEnded), 1);
 }
+
+TEST_F(LinkTest, AnImmediateReconnectWaitsUntilTheEndedLinkLetGo)
+{
+    connectAndIdentify();
+    // The empty line gets no answer: the old link then waits 1050 ms for one,
+    // longer than the new one needs to reach its identity query.
+    putCommand(lcCommandLines, "VOLT:LIM?\n\n");
+    ASSERT_TRUE(WaitUntil([&] { return fake->countReceived("VOLT:LIM?") == 2; }));
+    TerminateLink();
+    connect();
+    ASSERT_TRUE(waitForPost(*mainSink, fmIdentified, 2));
+    const QStringList got = fake->received();
+    const int released = got.indexOf("SYST:LOC");
+    const int secondIdn = got.indexOf("*IDN?", 1);
+    ASSERT_GE(released, 0) << got.join(" | ").toStdString();
+    EXPECT_LT(released, secondIdn) << got.join(" | ").toStdString();
+}
