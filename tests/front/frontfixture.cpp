@@ -50,6 +50,28 @@ void FakeCommWindow::customEvent(QEvent* event)
     received.push_back({m->msg(), m->wparam(), m->lparam()});
 }
 
+FrontMsgSpy::FrontMsgSpy(QObject* window)
+{
+    window->installEventFilter(this);
+}
+
+int FrontMsgSpy::count(qint64 code) const
+{
+    int n = 0;
+    for (const ReceivedMessage& m : received)
+        n += m.code == code ? 1 : 0;
+    return n;
+}
+
+bool FrontMsgSpy::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(FrontMsg)) {
+        auto* m = static_cast<WindowMessage*>(event);
+        received.push_back({m->msg(), m->wparam(), m->lparam()});
+    }
+    return false;
+}
+
 FakeGraphWindow::FakeGraphWindow()
 {
     setObjectName(QStringLiteral("NgrafF"));

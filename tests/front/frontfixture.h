@@ -42,6 +42,17 @@ private:
     WindowHandle m_handle;
 };
 
+// Watches the FrontMsg codes that reach a window, in order of arrival.
+class FrontMsgSpy : public QObject {
+public:
+    explicit FrontMsgSpy(QObject* window);
+    int count(qint64 code) const;
+    std::vector<ReceivedMessage> received;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // Registered as GraphWindowHandle; hidden until shown.
 class FakeGraphWindow : public QWidget {
 public:
