@@ -1,88 +1,58 @@
 #include "front/peerwindows.h"
 
-#include "foundation/qocommon.h"
+#include "graph/ngraff.h"
+#include "link/psucomf.h"
 
-#include <QAction>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QWidget>
+#include <QCoreApplication>
 
 namespace front {
-namespace {
-
-QWidget* CommWindow()
-{
-    return qobject_cast<QWidget*>(WindowFromHandle(CommHandle));
-}
-
-QWidget* GraphWindow()
-{
-    return qobject_cast<QWidget*>(WindowFromHandle(GraphWindowHandle));
-}
-
-QString CommEditText(const char* name)
-{
-    QWidget* comm = CommWindow();
-    const QLineEdit* edit = comm ? comm->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
-    return edit ? edit->text() : QString();
-}
-
-} // namespace
 
 QString CommDeviceText()
 {
-    return CommEditText("hoste");
+    return psucomf ? psucomf->hoste->text() : QString();
 }
 
 QString CommSpeedText()
 {
-    return CommEditText("porte");
+    return psucomf ? psucomf->porte->text() : QString();
 }
 
 void SetCommCaption(const QString& caption)
 {
-    if (QWidget* comm = CommWindow())
-        comm->setWindowTitle(caption);
+    if (psucomf)
+        psucomf->setWindowTitle(caption);
 }
 
 void ShowCommWindow()
 {
-    if (QWidget* comm = CommWindow()) {
-        comm->show();
-        comm->raise();
-        comm->activateWindow();
+    if (psucomf) {
+        psucomf->show();
+        psucomf->raise();
+        psucomf->activateWindow();
     }
-}
-
-bool RestoreDmmSettingsTicked()
-{
-    QWidget* comm = CommWindow();
-    const QAction* item = comm ? comm->findChild<QAction*>(QStringLiteral("RestoreDmmSetMN")) : nullptr;
-    return item && item->isChecked();
 }
 
 bool GraphWindowVisible()
 {
-    const QWidget* graph = GraphWindow();
-    return graph && graph->isVisible();
+    return NgrafF && NgrafF->isVisible();
 }
 
 void ShowGraphWindow()
 {
-    if (QWidget* graph = GraphWindow()) {
-        graph->show();
-        graph->raise();
+    if (NgrafF) {
+        NgrafF->show();
+        NgrafF->raise();
     }
 }
 
 void SetApplicationTitle(const QString& title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    QCoreApplication::setApplicationName(title);
 }
 
 QString ApplicationTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return QCoreApplication::applicationName();
 }
 
 } // namespace front

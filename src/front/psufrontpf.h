@@ -34,6 +34,9 @@ public:
     int ClientHeight() const;
     void SetClientHeight(int height);
 
+    // The vendor name under which the platform keeps per-user settings.
+    static QString GetVendorName();
+
     // Life cycle.
     void FormCreate();
     void FormShow();

@@ -63,8 +63,6 @@ void TPsuFrontpF::ShowDeviceInfo()
         DMMfiltMN->setVisible(true);
         ThermistorCalcMN->setVisible(true);
         CrearDMMStatMN->setVisible(true);
-        if (front::RestoreDmmSettingsTicked())
-            PostMessage(MainHandle, FrontMsg, fmRestoreDmmFunction, 0);
     } else {
         tabInfo->setCurrentWidget(Tabcurve);
         tabInfo->setTabVisible(dmmTab, false);

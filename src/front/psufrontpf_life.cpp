@@ -3,12 +3,14 @@
 #include "front/psufrontpf.h"
 
 #include "foundation/msgcodes.h"
+#include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
 #include "front/hintsettings.h"
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -22,6 +24,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -34,10 +37,15 @@ int TruncToInt(double value)
 
 } // namespace
 
+QString TPsuFrontpF::GetVendorName()
+{
+    return QStringLiteral("varnell");
+}
+
 void TPsuFrontpF::FormCreate()
 {
     // Per-user services (settings, standard paths) file things under the vendor.
-    QCoreApplication::setOrganizationName(QStringLiteral("varnell"));
+    QCoreApplication::setOrganizationName(GetVendorName());
 
     MainHandle = RegisterWindow(this);
     DarkTheme = IsDarkTheme();
@@ -46,6 +54,14 @@ void TPsuFrontpF::FormCreate()
     WideHeight = 580;
     WideLayout = false;
     ShowBusy = false;
+
+    const QString title = GetOptionValue(QLatin1Char('t'), QStringLiteral("title"));
+    if (!title.isEmpty())
+        setWindowTitle(QStringLiteral("Quolt Controller - ") + title);
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        MainCaption = windowTitle();
+    }
 
     DecimalSeparator = '.';
 

@@ -16,9 +16,8 @@ target_sources(ampdesk_core PRIVATE
   front/qofront.h
   front/radiogroup.cpp
   front/radiogroup.h
+  front/startup.cpp
+  front/startup.h
   front/widgetprops.cpp
   front/widgetprops.h
 )
-# The windows' headers include their generated ui_*.h, so whoever includes
-# those headers needs the generated folder too.
-target_include_directories(ampdesk_core PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/ampdesk_core_autogen/include)

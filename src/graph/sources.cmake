@@ -1,2 +1,5 @@
 target_sources(ampdesk_core PRIVATE
+  graph/ngraff.cpp
+  graph/ngraff.h
+  graph/ngraff.ui
 )

@@ -1,2 +1,5 @@
 target_sources(ampdesk_core PRIVATE
+  link/psucomf.cpp
+  link/psucomf.h
+  link/psucomf.ui
 )

@@ -26,39 +26,58 @@ public:
         ErrTxFull = 10003,         // "Tranceive Queue is full"
     };
 
+    static constexpr int SendTimeoutMs = 1000;
+    static constexpr int MaxLineLength = 65536;
+
     BlockSerial();
     ~BlockSerial(); // closes the port and releases its lock file
     BlockSerial(const BlockSerial&) = delete;
     BlockSerial& operator=(const BlockSerial&) = delete;
 
-    // Take the Linux lock file (/var/lock/LCK..<name>) on Connect. A lock held
-    // by a live process refuses the port with ErrPortOwned; a stale one (its
-    // process is gone) is taken over.
+    // Take the Linux lock file (<lock directory>/LCK..<basename of the device>)
+    // on Connect, holding our PID as ten characters and a line feed. A lock
+    // held by a live process (another port of this process included) refuses
+    // the port with ErrPortOwned; a stale one (its process is gone, or it
+    // holds no PID) is taken over. The lock is removed on close.
     void setLinuxLock(bool on);
     bool linuxLock() const;
+    // Where lock files live, /var/lock unless changed (tests use a folder of
+    // their own). Affects ports opened afterwards.
+    static void setLockDirectory(const QString& dir);
+    static QString lockDirectory();
 
     // Opens the device by path (no controlling terminal, non-blocking I/O
-    // underneath). Any earlier port of this object is closed first.
+    // underneath) and puts it in raw mode at its current speed. Any earlier
+    // port of this object is closed first. A path that is no terminal fails
+    // with ENOTTY. Every other call on a port that is not open gives
+    // ErrPortNotOpen.
     void Connect(const QString& device);
-    // Speed, data bits, parity ('N', 'E', 'O'), stop bits (1 or 2), software
-    // and hardware flow control. A speed that is not a standard rate is set
-    // through the kernel's arbitrary-rate interface.
+    // Speed, data bits (5 to 8), parity ('N', 'E', 'O', 'M', 'S'), stop bits
+    // (1 or 2), software and hardware flow control, in raw mode. A speed that
+    // is not a standard rate is set through the kernel's arbitrary-rate
+    // interface. Values out of range give ErrWrongParameter.
     void Config(int baud, int bits, char parity, int stop, bool softflow, bool hardflow);
     // With conversion on, a received line ends at CR, LF or CR LF and the
     // terminator is not part of it; off, lines end at CR LF only.
     void setConvertLineEnd(bool on);
     bool convertLineEnd() const;
 
-    // Writes all bytes (waiting for the port as needed).
+    // Writes all bytes, waiting for the port at most SendTimeoutMs in all
+    // (then ErrTxFull). A device that is gone gives its errno (EIO).
     void SendString(const QByteArray& data);
-    // One line within timeoutMs; the empty text on failure (LastError says why).
+    // One line within timeoutMs; the empty text on failure (LastError says
+    // why: ErrTimeout, EIO when the other side has hung up, ErrMaxBuffer when
+    // more than MaxLineLength bytes came without a line end). Bytes after the
+    // line stay buffered for the next call.
     QByteArray RecvString(int timeoutMs);
     // Whatever arrives within timeoutMs (at least the first byte, then what
     // is waiting); the empty text with ErrTimeout when nothing came.
     QByteArray RecvPacket(int timeoutMs);
-    // True when data can be read within timeoutMs (buffered data counts).
+    // True when data can be read within timeoutMs (buffered data counts);
+    // false with ErrTimeout, or EIO when the other side has hung up.
     bool CanRead(int timeoutMs);
     // Bytes held in this object's buffer plus those waiting in the port.
+    // Leaves LastError alone.
     int WaitingData();
 
     void CloseSocket();

@@ -1,7 +1,12 @@
 target_sources(ampdesk_core PRIVATE
+  platform/blockserial.cpp
+  platform/cmdline.cpp
   platform/datetime.cpp
   platform/guicall.cpp
   platform/numtext.cpp
+  platform/seriallock.cpp
+  platform/serialspeed.cpp
+  platform/termsignal.cpp
   platform/tickclock.cpp
   platform/windowmessages.cpp
 )

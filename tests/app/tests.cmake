@@ -1,0 +1,13 @@
+include(${PROJECT_SOURCE_DIR}/cmake/FileVersion.cmake)
+ampdesk_file_version(expected_file_version)
+
+# Runs the built program itself.
+ampdesk_test(test_app_process app/test_process.cpp)
+add_dependencies(test_app_process ampdesk)
+target_compile_definitions(test_app_process PRIVATE
+  "AMPDESK_EXE=\"$<TARGET_FILE:ampdesk>\""
+  "EXPECTED_FILE_VERSION=\"${expected_file_version}\""
+  "EXPECTED_FILE_DESCRIPTION=\"${AMPDESK_FILE_DESCRIPTION}\"")
+
+# Runs the start-up sequence in-process.
+ampdesk_test(test_app_startup app/test_startup.cpp)

@@ -8,27 +8,17 @@
 #include <QApplication>
 #include <QMessageBox>
 
-FakeCommWindow::FakeCommWindow()
-    : hoste(new QLineEdit(this)), porte(new QLineEdit(this)), RestoreDmmSetMN(new QAction(this))
+CommRecorder::CommRecorder()
 {
-    setObjectName(QStringLiteral("psucomf"));
-    setWindowTitle(QStringLiteral("PSU  Communication"));
-    hoste->setObjectName(QStringLiteral("hoste"));
-    porte->setObjectName(QStringLiteral("porte"));
-    RestoreDmmSetMN->setObjectName(QStringLiteral("RestoreDmmSetMN"));
-    RestoreDmmSetMN->setCheckable(true);
-    m_handle = RegisterWindow(this);
-    CommHandle = m_handle;
+    qApp->installEventFilter(this);
 }
 
-FakeCommWindow::~FakeCommWindow()
+CommRecorder::~CommRecorder()
 {
-    UnregisterWindow(m_handle);
-    if (CommHandle == m_handle)
-        CommHandle = 0;
+    qApp->removeEventFilter(this);
 }
 
-std::vector<qint64> FakeCommWindow::codes() const
+std::vector<qint64> CommRecorder::codes() const
 {
     std::vector<qint64> result;
     for (const ReceivedMessage& m : received)
@@ -36,7 +26,7 @@ std::vector<qint64> FakeCommWindow::codes() const
     return result;
 }
 
-int FakeCommWindow::count(qint64 code) const
+int CommRecorder::count(qint64 code) const
 {
     int n = 0;
     for (const ReceivedMessage& m : received)
@@ -44,10 +34,14 @@ int FakeCommWindow::count(qint64 code) const
     return n;
 }
 
-void FakeCommWindow::customEvent(QEvent* event)
+bool CommRecorder::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* m = static_cast<WindowMessage*>(event);
-    received.push_back({m->msg(), m->wparam(), m->lparam()});
+    if (event->type() == static_cast<QEvent::Type>(CommMsg) && CommHandle != 0
+        && watched == WindowFromHandle(CommHandle)) {
+        auto* m = static_cast<WindowMessage*>(event);
+        received.push_back({m->msg(), m->wparam(), m->lparam()});
+    }
+    return false;
 }
 
 FrontMsgSpy::FrontMsgSpy(QObject* window)
@@ -70,20 +64,6 @@ bool FrontMsgSpy::eventFilter(QObject*, QEvent* event)
         received.push_back({m->msg(), m->wparam(), m->lparam()});
     }
     return false;
-}
-
-FakeGraphWindow::FakeGraphWindow()
-{
-    setObjectName(QStringLiteral("NgrafF"));
-    m_handle = RegisterWindow(this);
-    GraphWindowHandle = m_handle;
-}
-
-FakeGraphWindow::~FakeGraphWindow()
-{
-    UnregisterWindow(m_handle);
-    if (GraphWindowHandle == m_handle)
-        GraphWindowHandle = 0;
 }
 
 ModalAnswer::ModalAnswer(int button) : m_button(button), m_timer(startTimer(10)) {}
@@ -130,8 +110,10 @@ void ResetFrontGlobals()
 void FrontTest::SetUp()
 {
     ResetFrontGlobals();
-    comm = std::make_unique<FakeCommWindow>();
-    graph = std::make_unique<FakeGraphWindow>();
+    comm = std::make_unique<Tpsucomf>();
+    psucomf = comm.get();
+    graph = std::make_unique<TNgrafF>();
+    NgrafF = graph.get();
 }
 
 void FrontTest::TearDown()

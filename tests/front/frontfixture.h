@@ -1,14 +1,13 @@
 #pragma once
-// Shared pieces of the main-window tests: stand-ins for the communication
-// and graph windows, the closing of modal boxes, and a fixture that creates
-// the main window from start values.
+// Shared pieces of the main-window tests: a recorder of the messages to the
+// communication window, the closing of modal boxes, and a fixture that
+// creates the windows from start values.
 
 #include "front/psufrontpf.h"
+#include "graph/ngraff.h"
+#include "link/psucomf.h"
 #include "platform/windowmessages.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,25 +20,17 @@ struct ReceivedMessage {
     qint64 arg;
 };
 
-// Registered as CommHandle: records every message and carries the components
-// of the communication window that the main window reads.
-class FakeCommWindow : public QWidget {
+// Records every CommMsg that reaches the communication window, posted or sent.
+class CommRecorder : public QObject {
 public:
-    FakeCommWindow();
-    ~FakeCommWindow() override;
+    CommRecorder();
+    ~CommRecorder() override;
     std::vector<qint64> codes() const;
     int count(qint64 code) const;
-
-    QLineEdit* hoste;
-    QLineEdit* porte;
-    QAction* RestoreDmmSetMN;
     std::vector<ReceivedMessage> received;
 
 protected:
-    void customEvent(QEvent* event) override;
-
-private:
-    WindowHandle m_handle;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Watches the FrontMsg codes that reach a window, in order of arrival.
@@ -51,16 +42,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
-// Registered as GraphWindowHandle; hidden until shown.
-class FakeGraphWindow : public QWidget {
-public:
-    FakeGraphWindow();
-    ~FakeGraphWindow() override;
-
-private:
-    WindowHandle m_handle;
 };
 
 // Answers the next modal box with the given button once it is open, and
@@ -93,9 +74,11 @@ protected:
     // Posts a FrontMsg to the main window and lets it be handled.
     void Post(qint64 code, qint64 arg = 0);
 
-    std::unique_ptr<FakeCommWindow> comm;
-    std::unique_ptr<FakeGraphWindow> graph;
+    // The other two windows, as start-up creates them (hidden).
+    std::unique_ptr<Tpsucomf> comm;
+    std::unique_ptr<TNgrafF> graph;
     std::unique_ptr<TPsuFrontpF> window;
+    CommRecorder sent;
 };
 
 // Readable QString values in failure messages.

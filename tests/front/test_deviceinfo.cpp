@@ -61,7 +61,7 @@ protected:
         comm->hoste->setText(QStringLiteral("/dev/ttyUSB0"));
         comm->porte->setText(QStringLiteral("115200"));
         CreateWindow();
-        comm->received.clear();
+        sent.received.clear();
     }
 };
 
@@ -110,7 +110,7 @@ TEST_F(DeviceInfoTest, IdentificationFitsTheWindowToTheModel)
         SCOPED_TRACE(c.id->model);
         Identify(*c.id);
         graph->hide();
-        comm->received.clear();
+        sent.received.clear();
         LogIndex = 12;
         const qint64 before = TickCount64();
         Post(fmIdentified);
@@ -132,7 +132,7 @@ TEST_F(DeviceInfoTest, IdentificationFitsTheWindowToTheModel)
 
         // The graph window was hidden: fmShowGraph brings it up.
         EXPECT_TRUE(WaitUntil([&] { return graph->isVisible(); }));
-        EXPECT_TRUE(WaitUntil([&] { return comm->count(cmShowDmmMath) == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return sent.count(cmShowDmmMath) == 1; }));
 
         const bool dmm = c.id->dmm;
         EXPECT_EQ(window->tabInfo->isTabVisible(window->tabInfo->indexOf(window->tabdmm)), dmm);
@@ -179,25 +179,6 @@ TEST_F(DeviceInfoTest, ModelWithoutMultimeterAfterOneWithIt)
     window->ShowDeviceInfo();
     EXPECT_EQ(GridRowCount(window->StatSG), 7);
     EXPECT_EQ(GridCell(window->StatSG, 0, 6), "Multimeter");
-}
-
-TEST_F(DeviceInfoTest, MultimeterSettingsAreRestoredOnlyWhenAsked)
-{
-    struct Case {
-        const Identity* id;
-        bool ticked;
-        int restores;
-    };
-    const Case cases[] = {{&kSpm6103, true, 1}, {&kSpm6103, false, 0}, {&kDsp3005, true, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id->model << " ticked " << c.ticked);
-        comm->RestoreDmmSetMN->setChecked(c.ticked);
-        Identify(*c.id);
-        FrontMsgSpy spy(window.get());
-        Post(fmIdentified);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(spy.count(fmRestoreDmmFunction), c.restores);
-    }
 }
 
 TEST_F(DeviceInfoTest, CommandLineTitleNamesWindowAndTaskbar)

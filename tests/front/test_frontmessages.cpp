@@ -107,7 +107,7 @@ TEST_F(FrontTest, LinkEndedResetsBothCaptions)
 TEST_F(FrontTest, UnknownAndNegativeCodesChangeNothing)
 {
     CreateWindow();
-    comm->received.clear();
+    sent.received.clear();
     auto snapshot = [&] {
         return QStringList{window->windowTitle(), window->connectmi->text(),
                            QString::number(Tag(window->connectmi)), window->timerinfMN->text(),
@@ -122,7 +122,7 @@ TEST_F(FrontTest, UnknownAndNegativeCodesChangeNothing)
         Post(code, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(snapshot(), before);
-    EXPECT_TRUE(comm->received.empty());
+    EXPECT_TRUE(sent.received.empty());
 }
 
 struct CountdownCase {
@@ -146,11 +146,11 @@ TEST_F(FrontTest, CountdownsPostTheirFollowUpAfterTheLastPass)
     CreateWindow();
     for (const CountdownCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " from " << c.count);
-        comm->received.clear();
+        sent.received.clear();
         FrontMsgSpy spy(window.get());
         PostMessage(MainHandle, FrontMsg, c.code, c.count);
         auto followUps = [&] {
-            return c.followUpToComm ? comm->count(c.followUp) : spy.count(c.followUp);
+            return c.followUpToComm ? sent.count(c.followUp) : spy.count(c.followUp);
         };
         ASSERT_TRUE(WaitUntil([&] { return followUps() > 0; }, 20000));
         for (int i = 0; i < 20; ++i)
@@ -172,7 +172,7 @@ TEST_F(FrontTest, CountdownsPostTheirFollowUpAfterTheLastPass)
             EXPECT_EQ(spy.received.back().code, c.followUp);
             EXPECT_EQ(spy.received.back().arg, 0);
         } else {
-            EXPECT_EQ(comm->received.back().arg, 0);
+            EXPECT_EQ(sent.received.back().arg, 0);
         }
     }
 }

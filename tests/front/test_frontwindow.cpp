@@ -407,7 +407,7 @@ TEST_F(FrontTest, ClosingAsksOnlyWhileConnected)
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "tag " << c.tag << " answer " << c.answer);
         CreateWindow();
-        comm->received.clear();
+        sent.received.clear();
         SetTag(window->connectmi, c.tag);
         ModalAnswer answer(c.answer ? c.answer : QMessageBox::No);
         const bool closed = window->close();
@@ -417,7 +417,7 @@ TEST_F(FrontTest, ClosingAsksOnlyWhileConnected)
             EXPECT_EQ(answer.title, "Warning!");
             EXPECT_EQ(answer.text, "Do you want to close?");
         }
-        EXPECT_EQ(comm->count(cmDisconnect), c.closes ? 1 : 0);
+        EXPECT_EQ(sent.count(cmDisconnect), c.closes ? 1 : 0);
         EXPECT_EQ(window->isVisible(), !c.closes);
         window.reset();
     }
@@ -426,9 +426,9 @@ TEST_F(FrontTest, ClosingAsksOnlyWhileConnected)
 TEST_F(FrontTest, EndOfSessionDisconnects)
 {
     CreateWindow();
-    comm->received.clear();
+    sent.received.clear();
     window->AppEndSession();
-    EXPECT_EQ(comm->codes(), std::vector<qint64>{cmDisconnect});
+    EXPECT_EQ(sent.codes(), std::vector<qint64>{cmDisconnect});
 }
 
 struct ConnectCase {
@@ -451,11 +451,11 @@ TEST_F(FrontTest, ConnectItemFollowsTheLinkState)
         SCOPED_TRACE(testing::Message() << c.device << " tag " << c.tag);
         comm->hoste->setText(QString::fromUtf8(c.device));
         SetTag(window->connectmi, c.tag);
-        comm->received.clear();
+        sent.received.clear();
         DecimalSeparator = ',';
         window->connectmi->trigger();
         // Sent, so done before the handler returns.
-        EXPECT_EQ(comm->codes(), c.sent);
+        EXPECT_EQ(sent.codes(), c.sent);
         EXPECT_TRUE(WaitUntil([] { return DecimalSeparator == '.'; }));
     }
 }

@@ -26,6 +26,12 @@ struct FakePsuOptions {
     double loadOhms = 10.0;         // resistive load on the output
     double voltLimit = 61.0;        // answers to VOLT:LIM? and CURR:LIM?
     double currLimit = 10.2;
+    // The multimeter part of the answer to CONF:ALL? on multimeter models.
+    QString dmmReply = QStringLiteral("VOLT:DC,+1.2345V,AUTO,2V");
+    // Vanish by itself once this many lines were received (0: never).
+    int vanishAfterLines = 0;
+    // Echo every received line to stderr.
+    bool logReceived = false;
 };
 
 enum class FakeFault {
@@ -46,6 +52,8 @@ public:
     // The device path the program opens (the pseudo-terminal's slave side).
     QString devicePath() const;
 
+    // Vanish is final: it returns once the pseudo-terminal is closed, and
+    // later faults change nothing.
     void setFault(FakeFault fault);
     void setLatency(int ms);
     void setLoad(double ohms);
@@ -58,6 +66,8 @@ public:
     int countReceived(const QString& line) const;
     // Waits (processing Qt events) until a line equal to `line` was received.
     bool waitForLine(const QString& line, int timeoutMs = 5000) const;
+    // True once the pseudo-terminal has been closed by the Vanish fault.
+    bool vanished() const;
 
     // The simulated output state, as the set commands left it.
     double setVoltage() const;

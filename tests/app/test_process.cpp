@@ -1,0 +1,120 @@
+// The built program, run as a user runs it.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Program = QStringLiteral(AMPDESK_EXE);
+const QByteArray Version = EXPECTED_FILE_VERSION;
+const QByteArray Description = EXPECTED_FILE_DESCRIPTION;
+
+const QByteArray Help = "Command line options: \n"
+                        " -t  application \"title\"\n"
+                        " -a  serial port\n"
+                        " -p  port speed\n"
+                        " -c  connect on startup\n"
+                        " -n  do not autoconnect on startup\n"
+                        " -l  left position of window\n"
+                        " -u  upper position of window\n"
+                        " -v  show version\n"
+                        "\n"
+                        "ampdesk -a /dev/ttyUSB0";
+
+// The environment of a machine without any display.
+QProcessEnvironment noDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+struct InfoCase {
+    QStringList params;
+    QByteArray output;
+};
+
+void PrintTo(const InfoCase& c, std::ostream* os)
+{
+    *os << '"' << c.params.join(QLatin1Char(' ')).toStdString() << '"';
+}
+
+class InfoRequestTest : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoRequestTest, PrintsAndEndsWithoutADisplay)
+{
+    QProcess process;
+    process.setProcessEnvironment(noDisplay());
+    process.start(Program, GetParam().params);
+    ASSERT_TRUE(process.waitForFinished(60000)) << "still running";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), GetParam().output);
+}
+
+const QByteArray HelpOutput = Description + " " + Version + "\n" + Help + "\n";
+
+INSTANTIATE_TEST_SUITE_P(FirstParameter, InfoRequestTest,
+                         ::testing::Values(InfoCase{{"-v"}, Version + "\n"},
+                                           InfoCase{{"-v", "x?y"}, Version + "\n"},
+                                           InfoCase{{"x?y"}, HelpOutput},
+                                           InfoCase{{"?"}, HelpOutput},
+                                           InfoCase{{"-v?", "-n"}, HelpOutput}));
+
+// Whether the process has its SIGTERM handler in place, that is, start-up is
+// done and the event loop is about to run or running.
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask & (1ull << (15 - 1)));
+    }
+    return false;
+}
+
+class WindowedRunTest : public ::testing::TestWithParam<QStringList> {};
+
+// Started with a window, the program runs until its main window is closed
+// (here by SIGTERM) and then ends cleanly; a "-v" or "?" that is not in the
+// first parameter prints nothing.
+TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
+{
+    QProcessEnvironment env = noDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(Program, GetParam());
+    ASSERT_TRUE(process.waitForStarted(60000));
+
+    QElapsedTimer timer;
+    timer.start();
+    while (!catchesSigterm(process.processId()) && process.state() == QProcess::Running
+           && timer.elapsed() < 60000)
+        QThread::msleep(10);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(catchesSigterm(process.processId())) << "start-up did not finish";
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000)) << "did not end after its window closed";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,
+                         ::testing::Values(QStringList{"-n"}, QStringList{"-n", "-v"},
+                                           QStringList{"-n", "x?y"},
+                                           QStringList{"-n", "-c", "-t", "Lab"}));
+
+} // namespace

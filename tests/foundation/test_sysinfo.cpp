@@ -1,0 +1,119 @@
+#include "foundation/sysinfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(SYSINFO_FIXTURES);
+
+class SysInfoTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetSystemRootForTest(QString()); }
+    void useRoot(const QString& name) { SetSystemRootForTest(Fixtures + QLatin1Char('/') + name); }
+};
+
+struct OsNameCase {
+    const char* root;
+    const char* expected;
+};
+
+void PrintTo(const OsNameCase& c, std::ostream* os)
+{
+    *os << c.root;
+}
+
+class OsPrettyNameTest : public SysInfoTest, public ::testing::WithParamInterface<OsNameCase> {};
+
+TEST_P(OsPrettyNameTest, NameFromTheSystemFiles)
+{
+    useRoot(QString::fromUtf8(GetParam().root));
+    EXPECT_EQ(OsPrettyName(), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OsPrettyNameTest,
+    ::testing::Values(OsNameCase{"release-quoted", "Example OS 1"},
+                      OsNameCase{"release-lowercase", "x"},
+                      OsNameCase{"release-last-wins", "Second OS"},
+                      OsNameCase{"release-crlf", "Example OS 1"},
+                      // os-release decides even without the key; issue is not read
+                      OsNameCase{"release-without-name", ""},
+                      // the escapes go, the blanks around them and the appended one stay
+                      OsNameCase{"issue-only", "Welcome   "},
+                      OsNameCase{"no-such-root", " "}));
+
+TEST_F(SysInfoTest, OsReleaseLinkCountsOnlyWhenItsTargetExists)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("etc")));
+    QFile issue(dir.filePath(QStringLiteral("etc/issue")));
+    ASSERT_TRUE(issue.open(QIODevice::WriteOnly));
+    issue.write("Fallback OS\n");
+    issue.close();
+    const QString link = dir.filePath(QStringLiteral("etc/os-release"));
+    SetSystemRootForTest(dir.path());
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing-target"), link));
+    EXPECT_EQ(OsPrettyName(), QStringLiteral("Fallback OS "));
+
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(Fixtures + QStringLiteral("/release-quoted/etc/os-release"), link));
+    EXPECT_EQ(OsPrettyName(), QStringLiteral("Example OS 1"));
+}
+
+struct ModelCase {
+    const char* root;
+    const char* model;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << c.root;
+}
+
+class MachineModelTest : public SysInfoTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(MachineModelTest, ModelFromTheDeviceTree)
+{
+    useRoot(QString::fromUtf8(GetParam().root));
+    ReadMachineModel();
+    EXPECT_EQ(MachineClass, QStringLiteral("ARM64"));
+    EXPECT_EQ(MachineModel, QString::fromUtf8(GetParam().model));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MachineModelTest,
+    ::testing::Values(ModelCase{"board", "Example Board Rev 1.2"},
+                      ModelCase{"long-board", "Example Single Board Computer Model B Plus Rev 1"},
+                      ModelCase{"no-such-root", ""}));
+
+TEST_F(SysInfoTest, ReadFirstLineDropsNulsAndStopsAtTheLineEnd)
+{
+    EXPECT_EQ(ReadFirstLine(Fixtures + QStringLiteral("/issue-only/etc/issue")),
+              QStringLiteral("Welcome \\n \\l"));
+    EXPECT_EQ(ReadFirstLine(Fixtures + QStringLiteral("/no-such-file")), QString());
+}
+
+TEST(SysInfoEnvironment, DesktopAndSessionFromTheEnvironment)
+{
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    EXPECT_EQ(DesktopName(), QStringLiteral("KDE"));
+    EXPECT_EQ(SessionTypeName(), QStringLiteral("wayland"));
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("XDG_SESSION_TYPE");
+    EXPECT_EQ(DesktopName(), QString());
+    EXPECT_EQ(SessionTypeName(), QString());
+    if (!desktop.isNull())
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    if (!session.isNull())
+        qputenv("XDG_SESSION_TYPE", session);
+}
+
+} // namespace
