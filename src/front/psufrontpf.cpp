@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>

@@ -9,7 +9,7 @@ TRadioGroup::TRadioGroup(QWidget* parent)
 {
     m_grid->setContentsMargins(6, 2, 6, 2);
     m_grid->setSpacing(2);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int) { emit clicked(); });
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int) { emit itemClicked(); });
 }
 
 void TRadioGroup::setItems(const QStringList& items)

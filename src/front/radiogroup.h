@@ -27,13 +27,13 @@ public:
     // -1 when no item is selected.
     int itemIndex() const;
     // Selects the item (-1 or an index out of range selects none). Does not
-    // emit clicked(): only the user's choice does.
+    // emit itemClicked(): only the user's choice does.
     void setItemIndex(int index);
     QRadioButton* button(int index) const;
 
 signals:
     // The user chose an item.
-    void clicked();
+    void itemClicked();
 
 private:
     void rebuild();

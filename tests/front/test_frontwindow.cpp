@@ -2,11 +2,13 @@
 #include "frontfixture.h"
 
 #include "foundation/msgcodes.h"
+#include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
 #include "front/qofront.h"
 #include "front/radiogroup.h"
 #include "front/widgetprops.h"
+#include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
@@ -31,6 +33,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+
+#include <mutex>
 
 namespace {
 
@@ -380,6 +384,16 @@ TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
     // fmStartTimer, posted by the first show, starts the main timer.
     EXPECT_TRUE(WaitUntil([&] { return window->HlavnyCasovac->isActive(); }));
     DataDir = savedDataDir;
+}
+
+TEST_F(FrontTest, TitleOptionNamesTheWindowAndItsCaptionIsKept)
+{
+    SetCommandLine({QStringLiteral("-t"), QStringLiteral("Bench")});
+    window = std::make_unique<TPsuFrontpF>();
+    SetCommandLine({});
+    EXPECT_EQ(window->windowTitle(), "Quolt Controller - Bench");
+    std::lock_guard<std::mutex> lock(CommandLock);
+    EXPECT_EQ(MainCaption, "Quolt Controller - Bench");
 }
 
 TEST_F(FrontTest, DestructionClearsTheHandle)
