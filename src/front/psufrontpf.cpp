@@ -1,59 +1,115 @@
 #include "front/psufrontpf.h"
 
-#include "foundation/msgcodes.h"
-#include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
-#include "platform/cmdline.h"
+#include "front/outputpictures.h"
 
 #include <QApplication>
-#include <QSessionManager>
-
-#include <mutex>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
 
 TPsuFrontpF* PsuFrontpF = nullptr;
 
 TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
 {
     setupUi(this);
+
+    // Title-bar buttons: the window menu, minimise and close; maximise only in
+    // the wide layout.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    HlavnyCasovac = new QTimer(this);
+    HlavnyCasovac->setObjectName(QStringLiteral("HlavnyCasovac"));
+    HlavnyCasovac->setInterval(100);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+
+    // The communication status sits at the right end of the menu bar.
+    timerinfButton = new QToolButton(frontmenu);
+    timerinfButton->setObjectName(QStringLiteral("timerinfButton"));
+    timerinfButton->setAutoRaise(true);
+    timerinfButton->setDefaultAction(timerinfMN);
+    frontmenu->setCornerWidget(timerinfButton, Qt::TopRightCorner);
+
+    enabledoutmn->setIcon(OutputPicture(true));
+    disabledoutmn->setIcon(OutputPicture(false));
+    OutputMN->setIcon(disabledoutmn->icon());
+
+    tabInfo->setTabVisible(tabInfo->indexOf(tabdmm), false);
+    const int columnWidths[] = {48, 105, 72, 64, 66};
+    for (int col = 0; col < 5; ++col)
+        vacurvesg->setColumnWidth(col, columnWidths[col]);
+    StatSG->setColumnWidth(0, 100);
+    frontstb->showMessage(QStringLiteral("text"));
+
+    // Sized from the client area, so the menu bar's height is added.
+    setMinimumSize(520, 254 + MenuBarHeight());
+    resize(520, 797 + MenuBarHeight());
+
+    MakeConnections();
     FormCreate();
 }
 
 TPsuFrontpF::~TPsuFrontpF()
 {
-    UnregisterWindow(MainHandle);
-    MainHandle = 0;
+    FormDestroy();
     if (PsuFrontpF == this)
         PsuFrontpF = nullptr;
 }
 
-QString TPsuFrontpF::GetVendorName()
+void TPsuFrontpF::MakeConnections()
 {
-    return QStringLiteral("varnell");
+    connect(opendatadirmn, &QAction::triggered, this, &TPsuFrontpF::opendatadirmnClick);
+    connect(exitmn, &QAction::triggered, this, &TPsuFrontpF::exitmnClick);
+    connect(commmn, &QAction::triggered, this, &TPsuFrontpF::commmnClick);
+    connect(connectmi, &QAction::triggered, this, &TPsuFrontpF::connectmiClick);
+    // The item reverses its own tick in its handler; undo Qt's automatic one.
+    connect(vatittlemn, &QAction::triggered, this, [this] {
+        vatittlemn->setChecked(!vatittlemn->isChecked());
+        vatittlemnClick();
+    });
+    connect(nastvolt, &QAction::triggered, this, &TPsuFrontpF::nastvoltExecute);
+    connect(nastprud, &QAction::triggered, this, &TPsuFrontpF::nastprudExecute);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
+
+    psuinfost->viewport()->installEventFilter(this);
+    centralwidget->installEventFilter(this);
+    // Key preview: the window sees the keys of all its controls first.
+    qApp->installEventFilter(this);
 }
 
-void TPsuFrontpF::FormCreate()
+// Until the window has been laid out the bar has no height of its own yet.
+int TPsuFrontpF::MenuBarHeight() const
 {
-    QCoreApplication::setOrganizationName(GetVendorName());
-    connect(qApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { AppEndSession(); });
-
-    MainHandle = RegisterWindow(this);
-
-    const QString title = GetOptionValue(QLatin1Char('t'), QStringLiteral("title"));
-    if (!title.isEmpty())
-        setWindowTitle(QStringLiteral("Quolt Controller - ") + title);
-    {
-        std::lock_guard<std::mutex> lock(CommandLock);
-        MainCaption = windowTitle();
-    }
+    return frontmenu->isVisible() ? frontmenu->height() : frontmenu->sizeHint().height();
 }
 
-// The desktop logs the user out or shuts down: end the link while the
-// program still can.
-void TPsuFrontpF::AppEndSession()
+int TPsuFrontpF::ClientHeight() const
 {
-    SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
-    Delay(50);
+    return height() - MenuBarHeight();
+}
+
+void TPsuFrontpF::SetClientHeight(int clientHeight)
+{
+    resize(width(), clientHeight + MenuBarHeight());
+}
+
+// The page control is anchored to the bottom edge, 8 pixels above the status
+// bar in both layouts, so its height follows the client area's.
+void TPsuFrontpF::AnchorTabInfo(int centralHeight)
+{
+    tabInfo->resize(tabInfo->width(), qMax(0, centralHeight - tabInfo->y() - 8));
 }
 
 void TPsuFrontpF::customEvent(QEvent* event)
@@ -62,6 +118,67 @@ void TPsuFrontpF::customEvent(QEvent* event)
         FrontMessage(static_cast<WindowMessage*>(event));
 }
 
-void TPsuFrontpF::FrontMessage(WindowMessage* /*message*/)
+void TPsuFrontpF::showEvent(QShowEvent* event)
 {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TPsuFrontpF::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The program ends with its main window, whatever other windows are open.
+    // Without a running event loop there is nothing to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+}
+
+bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // A key that a control leaves unused travels on to its parents, so
+        // the window may see it more than once; its key handlers only track
+        // state and give the same result each time.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress)
+                FormKeyDown(key);
+            else
+                FormKeyUp(key);
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == psuinfost->viewport())
+            psuinfostDblClick();
+        break;
+    case QEvent::Resize:
+        if (watched == centralwidget) {
+            AnchorTabInfo(static_cast<QResizeEvent*>(event)->size().height());
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The Shift key's own events carry the modifier state from before the key
+// (on X11), so the key itself counts as the new state.
+void TPsuFrontpF::FormKeyDown(QKeyEvent* key)
+{
+    ShiftHeld = key->key() == Qt::Key_Shift || key->modifiers().testFlag(Qt::ShiftModifier);
+}
+
+// Releasing another key while Shift is still down keeps ShiftHeld.
+void TPsuFrontpF::FormKeyUp(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Shift || !key->modifiers().testFlag(Qt::ShiftModifier))
+        ShiftHeld = false;
 }

@@ -251,6 +251,9 @@ TEST_F(StartupTest, ClosingTheMainWindowEndsTheLoopAndTeardownDropsQueuedMessage
     guard.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
     guard.stop();
+    // Closing asked the communication window to disconnect; nothing else came.
+    EXPECT_EQ(recorder.received, (QVector<QPair<qint64, qint64>>{{cmDisconnect, 0}}));
+    recorder.received.clear();
 
     const WindowHandle main = MainHandle;
     const WindowHandle comm = CommHandle;

@@ -1,0 +1,58 @@
+#include "front/peerwindows.h"
+
+#include "graph/ngraff.h"
+#include "link/psucomf.h"
+
+#include <QCoreApplication>
+
+namespace front {
+
+QString CommDeviceText()
+{
+    return psucomf ? psucomf->hoste->text() : QString();
+}
+
+QString CommSpeedText()
+{
+    return psucomf ? psucomf->porte->text() : QString();
+}
+
+void SetCommCaption(const QString& caption)
+{
+    if (psucomf)
+        psucomf->setWindowTitle(caption);
+}
+
+void ShowCommWindow()
+{
+    if (psucomf) {
+        psucomf->show();
+        psucomf->raise();
+        psucomf->activateWindow();
+    }
+}
+
+bool GraphWindowVisible()
+{
+    return NgrafF && NgrafF->isVisible();
+}
+
+void ShowGraphWindow()
+{
+    if (NgrafF) {
+        NgrafF->show();
+        NgrafF->raise();
+    }
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    QCoreApplication::setApplicationName(title);
+}
+
+QString ApplicationTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+} // namespace front

@@ -1,0 +1,26 @@
+#pragma once
+// What the main window reads from and does to the other windows: the
+// communication window's device settings and caption, the graph window's
+// visibility, and the application title. Safe while a window does not exist
+// (yet): reads give empty texts, actions do nothing.
+
+#include <QString>
+
+namespace front {
+
+// Texts of the communication window's serial device (hoste) and speed (porte).
+QString CommDeviceText();
+QString CommSpeedText();
+void SetCommCaption(const QString& caption);
+// Shows the communication window and brings it to the front.
+void ShowCommWindow();
+
+bool GraphWindowVisible();
+// Shows the graph window and brings it to the front.
+void ShowGraphWindow();
+
+// The title the desktop shows for the application, the one start-up sets.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+} // namespace front

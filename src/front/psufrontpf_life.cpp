@@ -1,0 +1,211 @@
+// Creation, showing, closing and destruction of the main window, the theme
+// colours, and the Settings menu commands that open windows or the link.
+#include "front/psufrontpf.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/msgwu.h"
+#include "foundation/qocommon.h"
+#include "foundation/qopaths.h"
+#include "front/hintsettings.h"
+#include "front/peerwindows.h"
+#include "front/qofront.h"
+#include "front/widgetprops.h"
+#include "platform/cmdline.h"
+#include "platform/numtext.h"
+#include "platform/tickclock.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr TColor HintColor = 0x808080;
+
+int TruncToInt(double value)
+{
+    return static_cast<int>(std::trunc(value));
+}
+
+} // namespace
+
+QString TPsuFrontpF::GetVendorName()
+{
+    return QStringLiteral("varnell");
+}
+
+void TPsuFrontpF::FormCreate()
+{
+    // Per-user services (settings, standard paths) file things under the vendor.
+    QCoreApplication::setOrganizationName(GetVendorName());
+
+    MainHandle = RegisterWindow(this);
+    DarkTheme = IsDarkTheme();
+
+    WideWidth = 999;
+    WideHeight = 580;
+    WideLayout = false;
+    ShowBusy = false;
+
+    const QString title = GetOptionValue(QLatin1Char('t'), QStringLiteral("title"));
+    if (!title.isEmpty())
+        setWindowTitle(QStringLiteral("Quolt Controller - ") + title);
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        MainCaption = windowTitle();
+    }
+
+    DecimalSeparator = '.';
+
+    StatVoltSum = 0;
+    StatVoltMax = -1e14;
+    StatVoltMin = 1e14;
+    StatAmpSum = 0;
+    StatAmpMax = -1e14;
+    StatAmpMin = 1e14;
+    StatCount = 0;
+    StatStartTick = TickCount64();
+
+    SetVoltage = 1.0;
+    SetCurrent = 0.1;
+
+    // Month names in English whatever the desktop's language, as the
+    // other texts of the window are.
+    runtimem->setText(QLocale::c().toString(QDateTime::currentDateTime(),
+                                            QStringLiteral("hh:mm:ss dd.MMM.yyyy")));
+
+    TimingFileName = DataDir + QStringLiteral("Default.time");
+
+    SetColor(voltbarp, DisplayColor);
+    SetColor(ampbarp, DisplayColor);
+    SetColor(wattbarp, DisplayColor);
+
+    ApplyHintSettings(HintColor);
+    volted->setFocus();
+}
+
+void TPsuFrontpF::FormShow()
+{
+    volted->setText(Format(QStringLiteral("%.3f"), {SetVoltage.load()}));
+    amped->setText(Format(QStringLiteral("%.3f"), {SetCurrent.load()}));
+    voltsb->setValue(TruncToInt(SetVoltage * 10));
+    ampssb->setValue(TruncToInt(SetCurrent * 100));
+
+    tabInfo->setCurrentWidget(Tabcurve);
+    SaveDialog1->setDirectory(DataDir);
+    OpenDialog1->setDirectory(DataDir);
+
+    if (!FrontShown)
+        PostMessage(MainHandle, FrontMsg, fmStartTimer, 0);
+    FrontShown = true;
+
+    if (QScreen* screen = this->screen()) {
+        const int workHeight = screen->availableGeometry().height();
+        if (height() > workHeight)
+            resize(width(), workHeight);
+    }
+
+    if (DarkTheme) {
+        SetColor(panelp, 0x202020);
+        SetColor(panelr, 0x202020);
+        SetFontColor(runpan, 0x808080);
+        SetTag(Output, 0x008000);
+        HighlightColor = 0x00FFFF;
+        VoltColor = 0xFF6040;
+        AmpColor = 0x4040FF;
+        DmmColor = 0xFFFF00;
+        SpanColor = 0x00FFA0;
+    } else {
+        SetColor(panelp, 0xC0C0C0);
+        SetColor(panelr, 0xC0C0C0);
+        SetTag(Output, 0x00FF00);
+        HighlightColor = 0x002080;
+        DmmColor = 0x808000;
+    }
+    SetColor(dmmBarP, DmmColor);
+    SetFontColor(statDMM, DmmColor);
+    SetFontColor(dmmXpBL, HighlightColor);
+
+    // Changing the flags of a shown window re-creates it; only do it when
+    // there is something to change.
+    if (!WideLayout && windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+}
+
+bool TPsuFrontpF::FormCloseQuery()
+{
+    bool canClose = true;
+    if (Tag(connectmi) == 1) {
+        canClose = QMessageBox::question(this, QStringLiteral("Warning!"),
+                                         QStringLiteral("Do you want to close?"),
+                                         QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes;
+    }
+    if (canClose) {
+        SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+        Delay(200);
+    }
+    return canClose;
+}
+
+void TPsuFrontpF::AppEndSession()
+{
+    SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+    Delay(50);
+}
+
+void TPsuFrontpF::FormDestroy()
+{
+    qApp->removeEventFilter(this);
+    if (WindowFromHandle(MainHandle) == this) {
+        UnregisterWindow(MainHandle);
+        MainHandle = 0;
+    }
+}
+
+void TPsuFrontpF::opendatadirmnClick()
+{
+    const QString folder = DirForSN
+        ? DataDir + QStringLiteral("Measured/") + ModelName + QStringLiteral("/") + SerialNumber
+        : DataDir + QStringLiteral("Measured");
+    // A file URL goes to the desktop's opener as a document, never through a
+    // shell; whether it opened is not looked at.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TPsuFrontpF::exitmnClick()
+{
+    close();
+}
+
+void TPsuFrontpF::commmnClick()
+{
+    front::ShowCommWindow();
+}
+
+void TPsuFrontpF::connectmiClick()
+{
+    PostMessage(MainHandle, FrontMsg, fmFixDecimalSeparator, 0);
+    if (front::CommDeviceText().isEmpty())
+        return;
+    switch (Tag(connectmi)) {
+    case 1:
+        SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+        break;
+    case 2:
+        SendMessage(CommHandle, CommMsg, cmConnect, 0);
+        Delay(1);
+        SendMessage(CommHandle, CommMsg, cmLoggingOff, 0);
+        break;
+    default:
+        break;
+    }
+}

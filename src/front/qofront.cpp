@@ -1,0 +1,33 @@
+#include "front/qofront.h"
+
+#include "front/widgetprops.h"
+
+#include <QApplication>
+#include <QPalette>
+
+bool WideLayout = false;
+qint32 WideWidth = 999;
+qint32 WideHeight = 580;
+QString TimingFileName;
+bool FrontShown = false;
+qint64 StatCount = 0;
+qint64 StatStartTick = 0;
+qint32 LastStatusWord = 0;
+bool OutputShownOn = false;
+qint32 LastCommTime = 0;
+qint64 NextFlushTick = 0;
+
+double ColorLuminance(TColor color)
+{
+    const double red = color & 0xFF;
+    const double green = (color >> 8) & 0xFF;
+    const double blue = (color >> 16) & 0xFF;
+    return 0.3 * red + 0.59 * green + 0.11 * blue;
+}
+
+bool IsDarkTheme()
+{
+    const QPalette palette = QApplication::palette();
+    return ColorLuminance(FromQColor(palette.color(QPalette::Window)))
+           < ColorLuminance(FromQColor(palette.color(QPalette::WindowText)));
+}

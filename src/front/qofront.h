@@ -1,0 +1,43 @@
+#pragma once
+// State of the main window's unit: what the window's handlers share among
+// themselves and with the display, set-value, program and log code. All of it
+// lives on the GUI thread.
+
+#include "foundation/qocommon.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// Layouts: the wide layout's state and the size it uses.
+extern bool WideLayout;
+extern qint32 WideWidth;
+extern qint32 WideHeight;
+
+// Path of the current timing file.
+extern QString TimingFileName;
+
+// The window has been shown once; until then the set-value bars ignore
+// position changes and the main timer does nothing.
+extern bool FrontShown;
+
+// Statistics: counted readings since the last clear and the tick of that clear.
+extern qint64 StatCount;
+extern qint64 StatStartTick;
+
+// Output indicator: the status word it was last drawn for (LastStatusWordRedraw
+// forces the next reading to draw it again) and the output state it shows.
+constexpr qint32 LastStatusWordRedraw = 12345678;
+extern qint32 LastStatusWord;
+extern bool OutputShownOn;
+
+// The communication time of the last displayed reading, in ms.
+extern qint32 LastCommTime;
+
+// Tick at which the measurement log is next handed to the writer.
+extern qint64 NextFlushTick;
+
+// Dark-theme test on the application palette: the window background is darker
+// than the window text (equal counts as light).
+bool IsDarkTheme();
+// 0.3 R + 0.59 G + 0.11 B of a 24-bit colour, each component 0..255.
+double ColorLuminance(TColor color);

@@ -1,0 +1,137 @@
+#include "frontfixture.h"
+
+#include "foundation/qocommon.h"
+#include "front/qofront.h"
+#include "platform/numtext.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+CommRecorder::CommRecorder()
+{
+    qApp->installEventFilter(this);
+}
+
+CommRecorder::~CommRecorder()
+{
+    qApp->removeEventFilter(this);
+}
+
+std::vector<qint64> CommRecorder::codes() const
+{
+    std::vector<qint64> result;
+    for (const ReceivedMessage& m : received)
+        result.push_back(m.code);
+    return result;
+}
+
+int CommRecorder::count(qint64 code) const
+{
+    int n = 0;
+    for (const ReceivedMessage& m : received)
+        n += m.code == code ? 1 : 0;
+    return n;
+}
+
+bool CommRecorder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(CommMsg) && CommHandle != 0
+        && watched == WindowFromHandle(CommHandle)) {
+        auto* m = static_cast<WindowMessage*>(event);
+        received.push_back({m->msg(), m->wparam(), m->lparam()});
+    }
+    return false;
+}
+
+FrontMsgSpy::FrontMsgSpy(QObject* window)
+{
+    window->installEventFilter(this);
+}
+
+int FrontMsgSpy::count(qint64 code) const
+{
+    int n = 0;
+    for (const ReceivedMessage& m : received)
+        n += m.code == code ? 1 : 0;
+    return n;
+}
+
+bool FrontMsgSpy::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(FrontMsg)) {
+        auto* m = static_cast<WindowMessage*>(event);
+        received.push_back({m->msg(), m->wparam(), m->lparam()});
+    }
+    return false;
+}
+
+ModalAnswer::ModalAnswer(int button) : m_button(button), m_timer(startTimer(10)) {}
+
+void ModalAnswer::timerEvent(QTimerEvent*)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+        return;
+    seen = true;
+    title = box->windowTitle();
+    text = box->text();
+    killTimer(m_timer);
+    box->button(static_cast<QMessageBox::StandardButton>(m_button))->click();
+}
+
+void ResetFrontGlobals()
+{
+    VoltColor = 0x804000;
+    AmpColor = 0x000040;
+    DmmColor = 0xA0A000;
+    SpanColor = 0x009080;
+    HighlightColor = 0x002080;
+    DarkTheme = false;
+    FrontShown = false;
+    LastStatusWord = 0;
+    OutputShownOn = false;
+    ShiftHeld = false;
+    DecimalSeparator = '.';
+    CmdLineTitle.clear();
+    DirForSN = false;
+    ModelName.clear();
+    SerialNumber.clear();
+    IdnText.clear();
+    HasDmm = true;
+    ConnError = 0;
+    ConnErrorDesc.clear();
+    DmmZero = 0.0;
+    DmmMathActive = false;
+    LogIndex = -1;
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void FrontTest::SetUp()
+{
+    ResetFrontGlobals();
+    comm = std::make_unique<Tpsucomf>();
+    psucomf = comm.get();
+    graph = std::make_unique<TNgrafF>();
+    NgrafF = graph.get();
+}
+
+void FrontTest::TearDown()
+{
+    window.reset();
+    graph.reset();
+    comm.reset();
+}
+
+void FrontTest::CreateWindow()
+{
+    window = std::make_unique<TPsuFrontpF>();
+    window->show();
+    QCoreApplication::processEvents();
+}
+
+void FrontTest::Post(qint64 code, qint64 arg)
+{
+    PostMessage(MainHandle, FrontMsg, code, arg);
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Shared pieces of the main-window tests: a recorder of the messages to the
+// communication window, the closing of modal boxes, and a fixture that
+// creates the windows from start values.
+
+#include "front/psufrontpf.h"
+#include "graph/ngraff.h"
+#include "link/psucomf.h"
+#include "platform/windowmessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+struct ReceivedMessage {
+    int msg;
+    qint64 code;
+    qint64 arg;
+};
+
+// Records every CommMsg that reaches the communication window, posted or sent.
+class CommRecorder : public QObject {
+public:
+    CommRecorder();
+    ~CommRecorder() override;
+    std::vector<qint64> codes() const;
+    int count(qint64 code) const;
+    std::vector<ReceivedMessage> received;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Watches the FrontMsg codes that reach a window, in order of arrival.
+class FrontMsgSpy : public QObject {
+public:
+    explicit FrontMsgSpy(QObject* window);
+    int count(qint64 code) const;
+    std::vector<ReceivedMessage> received;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Answers the next modal box with the given button once it is open, and
+// keeps its caption and text. Poll-driven, so it works for boxes opened at
+// any time after construction.
+class ModalAnswer : public QObject {
+public:
+    explicit ModalAnswer(int button);
+    bool seen = false;
+    QString title;
+    QString text;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    int m_button;
+    int m_timer;
+};
+
+// Back to the values the program starts with, for the globals these tests change.
+void ResetFrontGlobals();
+
+class FrontTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Creates and shows the main window (FormCreate, then FormShow).
+    void CreateWindow();
+    // Posts a FrontMsg to the main window and lets it be handled.
+    void Post(qint64 code, qint64 arg = 0);
+
+    // The other two windows, as start-up creates them (hidden).
+    std::unique_ptr<Tpsucomf> comm;
+    std::unique_ptr<TNgrafF> graph;
+    std::unique_ptr<TPsuFrontpF> window;
+    CommRecorder sent;
+};
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,628 @@
+// The main window's components, menu, creation, showing, closing and theme.
+#include "frontfixture.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/msgwu.h"
+#include "foundation/qocommon.h"
+#include "foundation/qopaths.h"
+#include "front/qofront.h"
+#include "front/radiogroup.h"
+#include "front/widgetprops.h"
+#include "platform/cmdline.h"
+#include "platform/numtext.h"
+#include "support/testhelpers.h"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+
+QString CaptionOf(TPsuFrontpF* w, QObject* o)
+{
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->text();
+    if (auto* m = qobject_cast<QMenu*>(o))
+        return m->title();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(o))
+        return g->title();
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->text();
+    if (auto* page = qobject_cast<QWidget*>(o)) {
+        const int index = w->tabInfo->indexOf(page);
+        if (index >= 0)
+            return w->tabInfo->tabText(index);
+    }
+    return QStringLiteral("<no caption>");
+}
+
+QString HintOf(QObject* o)
+{
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->toolTip();
+    return static_cast<QWidget*>(o)->toolTip();
+}
+
+struct ComponentCase {
+    const char* name;
+    const char* caption; // nullptr: not checked
+    const char* hint;    // nullptr: not checked
+};
+
+const ComponentCase kComponents[] = {
+    {"filemn", "&File", nullptr},
+    {"readtimingmn", "&Load program ...", " load program from file "},
+    {"savetimesmn", "&Save actual Program !", " write actual program to last opened file - overwrites existing data "},
+    {"saveasmn", "Save actual &Program as ...", "save actual program with different name "},
+    {"selprgmn", "selprg", " Loaded program file "},
+    {"aboutmn", "&About", " about this application "},
+    {"tevraMN", nullptr, nullptr},
+    {"exitmn", "E&xit ...", nullptr},
+    {"settmn", "&Settings", nullptr},
+    {"connectmi", "&Connect!", " Connect / Disconnect to an PSU on Network, first set IP address in Communication or Serach for PSU on Network "},
+    {"commmn", "Co&mmunication && Settings ...", " open Communication settings - set IP adress here "},
+    {"singlemeasuremn", "Perform single measurement !", " Measure single time when automatic measurement is OFF "},
+    {"animateMN", "Slow change V,A", " When checked, Voltage, Current and Power is changed slowly (15 seconds) "},
+    {"ThermistorCalcMN", "Calculate Temperature with 10 k\u03a9 Thermistor", " Calculate temperature from 10 k\u03a9 Thermistor resistance "},
+    {"opendatadirmn", "Open folder with &data ...", " open folder with saved Log files in File Explorer "},
+    {"enabledoutmn", "enabledoutmn", nullptr},
+    {"disabledoutmn", "disabledoutmn", nullptr},
+    {"MenuItem8", "Vie&w", nullptr},
+    {"narrowMN", "Narrow Window", nullptr},
+    {"wideMN", "Wide Window", nullptr},
+    {"clearstatmn", "Cl&ear Statistic !", " Clear Statistic of V,A,W and R measurements "},
+    {"CrearDMMStatMN", "Clear D&MM Statistic !", " Clear Statistic of DMM measurements "},
+    {"ClerGraphMN", "Clear &Graph !", nullptr},
+    {"cur_filter_mn", "Filter &Current (A) measurement", " smooth Current measurement on Display and Graph "},
+    {"DMMfiltMN", "Filter &DMM Reading in Graph", " Apply filter to DMM readings in Graph (reduce noise) "},
+    {"whahmn", "Show Ah instead of &Wh", " in Statistics shows power delivery AmpereHour instead of WattHour "},
+    {"OnOutpuClearStatMN", "Clear Statistics on Output ON", " Automaticaly Clear Statistic every time when Output goes ON "},
+    {"autostop", "Pause Graph on &Low Power", " do not update Graph if power is under 5 W "},
+    {"fixedscalemn", "Fi&xed Scale on Graph", " use Static or Dynamic vertical scales on Graph  "},
+    {"adaptfixmn", "Adaptive Fixed Scale", " adapt fixed scale to Statistic data "},
+    {"vatittlemn", "Show Voltage && Current in &Taskbar", " Shows Voltage and Current as application title in Windows Taskbar "},
+    {"contrlm", "&Control", nullptr},
+    {"statstopmenu", "S&TART", " Start (Continue) / Stop (pause) Program "},
+    {"restartm", "&Restart", " Restart program from First Row "},
+    {"curveposmn", "curveposmn", " Actual line in program "},
+    {"setactualmn", "Set current line as actual position in program ", nullptr},
+    {"runtimem", nullptr, " run time of sequence "},
+    {"OutputMN", "&OUTPUT ON", " turn Output On / Off "},
+    {"timerinfMN", "Disconnected", " communication status "},
+    {"runpan", "Status", " Program status "},
+    {"freezel", "Graph Paused!", nullptr},
+    {"Output", "Output", " PSU Output [Shift + F9]  "},
+    {"statuslabel", "UNKNOWN", " PSU Status "},
+    {"volted", "0.0", " desired voltage, confirm by [Enter] , activate by [Alt+V] , disable Slow Change for single adjustment with [Shift + Enter] "},
+    {"amped", "0.0", " desired current, confirm by [Enter] , activate by [Alt+A] , disable Slow Change for single adjustment with [Shift + Enter] "},
+    {"voltsb", nullptr, " adjust desired voltage "},
+    {"ampssb", nullptr, " adjust desired current "},
+    {"vliml", "CV", nullptr},
+    {"aliml", "CC", nullptr},
+    {"Tabcurve", "U/I curv&e ", nullptr},
+    {"Tabstatistic", "Sta&tistics ", nullptr},
+    {"infisheet", "&Info ", nullptr},
+    {"tabdmm", "&Multimeter ", nullptr},
+    {"vacurvesg", nullptr, " [Shift] + Double Click on Runtime to set Voltage and Current "},
+    {"vacurla", "VA curve", nullptr},
+    {"restimel", nullptr, " time to test end "},
+    {"tottimel", nullptr, " total test time "},
+    {"insertva", "I&nsert", nullptr},
+    {"appendva", "A&ppend", nullptr},
+    {"deleteva", "&Delete", nullptr},
+    {"spointsl", nullptr, "measured points, Click to pause... "},
+    {"sruntime", nullptr, " time since last Statistic reset, Double Click to reset Statistics... "},
+    {"statDMM", nullptr, " DMM reading "},
+    {"dmmBarP", nullptr, " Multimter Bargraph "},
+    {"infoDMM", "Auto/Man", " Range Indicator "},
+    {"dmmZeroTB", "&Zero", nullptr},
+    {"dmmXpBL", "mX + B active", nullptr},
+    {"dmmFuncRG", " F&unction ", " Select Multimeter Function "},
+    {"dmmRangRG", " &Range ", "Choose Multimeter Measurement Range "},
+    {"panelv", nullptr, nullptr},
+    {"panela", nullptr, nullptr},
+    {"panelp", nullptr, nullptr},
+    {"panelr", nullptr, nullptr},
+    {"statv", nullptr, nullptr},
+    {"stata", nullptr, nullptr},
+    {"statp", nullptr, nullptr},
+    {"statr", nullptr, nullptr},
+    {"voltbarp", nullptr, nullptr},
+    {"ampbarp", nullptr, nullptr},
+    {"wattbarp", nullptr, nullptr},
+    {"wliml", nullptr, nullptr},
+    {"tabInfo", nullptr, nullptr},
+    {"frontstb", nullptr, nullptr},
+    {"frontmenu", nullptr, nullptr},
+    {"StatSG", nullptr, nullptr},
+    {"psuinfost", nullptr, nullptr},
+    {"psustatusl", nullptr, nullptr},
+    {"statLB", nullptr, nullptr},
+    {"dmmstat", nullptr, nullptr},
+    {"HlavnyCasovac", nullptr, nullptr},
+    {"SaveDialog1", nullptr, nullptr},
+    {"OpenDialog1", nullptr, nullptr},
+    {"Akcie", nullptr, nullptr},
+    {"nastvolt", nullptr, nullptr},
+    {"nastprud", nullptr, nullptr},
+    {"nastwatt", nullptr, nullptr},
+};
+
+TEST_F(FrontTest, ComponentsExistWithTheirCaptionsAndHints)
+{
+    window = std::make_unique<TPsuFrontpF>();
+    for (const ComponentCase& c : kComponents) {
+        SCOPED_TRACE(c.name);
+        QObject* o = window->findChild<QObject*>(QString::fromUtf8(c.name));
+        ASSERT_NE(o, nullptr);
+        if (c.caption) {
+            EXPECT_EQ(CaptionOf(window.get(), o), QString::fromUtf8(c.caption));
+        }
+        if (c.hint) {
+            EXPECT_EQ(HintOf(o), QString::fromUtf8(c.hint));
+        }
+    }
+    EXPECT_TRUE(window->tevraMN->text().startsWith(QStringLiteral("Visit ")));
+    EXPECT_TRUE(window->tevraMN->text().endsWith(QStringLiteral(" ...")));
+}
+
+TEST_F(FrontTest, DesignPlacesOfTheTopLevelParts)
+{
+    CreateWindow();
+    struct Place {
+        QWidget* widget;
+        int x, y, width, height; // -1: not checked
+    };
+    const Place places[] = {
+        {window->panelv, 17, 15, -1, 95},   {window->panelp, 17, 112, -1, 88},
+        {window->runpan, -1, 424, -1, -1},  {window->Output, -1, 424, -1, -1},
+        {window->freezel, -1, 424, -1, -1}, {window->tabInfo, 8, 464, 504, -1},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.widget->objectName().toStdString());
+        const QRect g = p.widget->geometry();
+        if (p.x >= 0) {
+            EXPECT_EQ(g.x(), p.x);
+        }
+        EXPECT_EQ(g.y(), p.y);
+        if (p.width >= 0) {
+            EXPECT_EQ(g.width(), p.width);
+        }
+        if (p.height >= 0) {
+            EXPECT_EQ(g.height(), p.height);
+        }
+    }
+    // The page control reaches down to 8 pixels above the status bar.
+    EXPECT_EQ(window->tabInfo->geometry().bottom() + 1 + 8, window->centralwidget->height());
+}
+
+// Each menu in order, "-" for a separator.
+TEST_F(FrontTest, MenusHoldTheirItemsAndSeparatorsInOrder)
+{
+    CreateWindow();
+    auto names = [](const QWidget* w) {
+        QStringList list;
+        for (QAction* a : w->actions())
+            list << (a->isSeparator() ? QStringLiteral("-")
+                     : a->menu()      ? a->menu()->objectName()
+                                      : a->objectName());
+        return list.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(names(window->frontmenu), "filemn settmn MenuItem8 contrlm runtimem OutputMN");
+    EXPECT_EQ(names(window->filemn),
+              "readtimingmn savetimesmn saveasmn - selprgmn - aboutmn tevraMN exitmn");
+    EXPECT_EQ(names(window->settmn), "connectmi - commmn - singlemeasuremn animateMN "
+                                     "ThermistorCalcMN - opendatadirmn enabledoutmn disabledoutmn");
+    EXPECT_EQ(names(window->MenuItem8),
+              "narrowMN wideMN - clearstatmn CrearDMMStatMN ClerGraphMN - cur_filter_mn DMMfiltMN "
+              "whahmn OnOutpuClearStatMN autostop fixedscalemn adaptfixmn - vatittlemn");
+    EXPECT_EQ(names(window->contrlm), "statstopmenu - restartm - curveposmn setactualmn");
+
+    // The communication status is at the right end of the bar.
+    auto* corner = qobject_cast<QToolButton*>(window->frontmenu->cornerWidget(Qt::TopRightCorner));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->defaultAction(), window->timerinfMN);
+
+    for (QMenu* m : {window->filemn, window->settmn, window->MenuItem8, window->contrlm})
+        EXPECT_TRUE(m->toolTipsVisible()) << m->objectName().toStdString();
+}
+
+TEST_F(FrontTest, MenuItemStatesAtStart)
+{
+    CreateWindow();
+    auto* w = window.get();
+    EXPECT_EQ(Tag(w->connectmi), 2);
+    EXPECT_FALSE(w->contrlm->menuAction()->isEnabled());
+    EXPECT_FALSE(w->selprgmn->isEnabled());
+    EXPECT_FALSE(w->curveposmn->isEnabled());
+    EXPECT_FALSE(w->enabledoutmn->isVisible());
+    EXPECT_FALSE(w->disabledoutmn->isVisible());
+    EXPECT_FALSE(w->enabledoutmn->icon().isNull());
+    EXPECT_FALSE(w->disabledoutmn->icon().isNull());
+    EXPECT_EQ(w->OutputMN->shortcut(), QKeySequence(QStringLiteral("Shift+F9")));
+    EXPECT_TRUE(w->narrowMN->isChecked());
+    EXPECT_FALSE(w->wideMN->isChecked());
+    EXPECT_TRUE(w->adaptfixmn->isChecked());
+    for (QAction* a : {w->animateMN, w->ThermistorCalcMN, w->cur_filter_mn, w->DMMfiltMN, w->whahmn,
+                       w->OnOutpuClearStatMN, w->autostop, w->fixedscalemn, w->adaptfixmn, w->vatittlemn}) {
+        EXPECT_TRUE(a->isCheckable()) << a->objectName().toStdString();
+    }
+    // The multimeter's page and items wait for a multimeter model.
+    EXPECT_FALSE(w->tabInfo->isTabVisible(w->tabInfo->indexOf(w->tabdmm)));
+    EXPECT_FALSE(w->ThermistorCalcMN->isVisible());
+    EXPECT_FALSE(w->DMMfiltMN->isVisible());
+    EXPECT_EQ(w->nastvolt->shortcut(), QKeySequence(QStringLiteral("Alt+V")));
+    EXPECT_EQ(w->nastprud->shortcut(), QKeySequence(QStringLiteral("Alt+A")));
+    EXPECT_EQ(w->nastwatt->shortcut(), QKeySequence(QStringLiteral("Alt+W")));
+}
+
+TEST_F(FrontTest, GridsCarryTheirTitles)
+{
+    CreateWindow();
+    QTableWidget* stat = window->StatSG;
+    EXPECT_EQ(stat->columnCount(), 5);
+    EXPECT_EQ(GridRowCount(stat), 7);
+    const char* columns[] = {"", "Min", "Mean", "Max", "Pk-Pk"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(GridCell(stat, c, 0), QString::fromUtf8(columns[c]));
+    const char* rows[] = {"Voltage V", "Current A", "Resistance \u03a9", "Power W", "Energy ?h", "Multimeter"};
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(GridCell(stat, 0, r), QString::fromUtf8(rows[r - 1]));
+
+    QTableWidget* steps = window->vacurvesg;
+    EXPECT_EQ(GridRowCount(steps), 7);
+    const char* titles[] = {"Step", "Runtime", "Duration", " V", " A"};
+    const int widths[] = {48, 105, 72, 64, 66};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(GridCell(steps, c, 0), QString::fromUtf8(titles[c]));
+        EXPECT_EQ(steps->columnWidth(c), widths[c]);
+    }
+    EXPECT_EQ(GridCell(steps, 0, 1), " 1");
+    EXPECT_EQ(GridCell(steps, 2, 1), "5");
+    EXPECT_EQ(GridCell(steps, 4, 5), "0.01");
+    EXPECT_EQ(GridCell(steps, 0, 6), " 6");
+    EXPECT_EQ(GridCell(steps, 4, 6), "0");
+    EXPECT_FALSE(steps->item(0, 0)->flags().testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(steps->item(0, 2)->flags().testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(FrontTest, WindowFrameAndSizes)
+{
+    window = std::make_unique<TPsuFrontpF>();
+    EXPECT_EQ(window->windowTitle(), "Quolt Controller");
+    EXPECT_EQ(window->width(), 520);
+    EXPECT_EQ(window->ClientHeight(), 797);
+    EXPECT_EQ(window->maximumWidth(), 520);
+    EXPECT_EQ(window->minimumWidth(), 520);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->frontstb->currentMessage(), "text");
+    EXPECT_EQ(window->HlavnyCasovac->interval(), 100);
+    EXPECT_FALSE(window->HlavnyCasovac->isActive());
+
+    // The offscreen screen is lower than the window: each show cuts the
+    // height to the work area.
+    window->show();
+    QCoreApplication::processEvents();
+    const int workHeight = window->screen()->availableGeometry().height();
+    ASSERT_LT(workHeight, 797);
+    EXPECT_EQ(window->height(), workHeight);
+    EXPECT_EQ(window->tabInfo->geometry().bottom() + 1 + 8, window->centralwidget->height());
+}
+
+TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
+{
+    QTemporaryDir home;
+    const QString savedDataDir = DataDir;
+    DataDir = home.path() + "/";
+    DecimalSeparator = ',';
+    SetVoltage = 0;
+    SetCurrent = 0;
+    window = std::make_unique<TPsuFrontpF>();
+    EXPECT_NE(MainHandle.load(), 0);
+    EXPECT_EQ(WindowFromHandle(MainHandle), window.get());
+    EXPECT_EQ(DecimalSeparator.load(), '.');
+    EXPECT_EQ(SetVoltage.load(), 1.0);
+    EXPECT_EQ(SetCurrent.load(), 0.1);
+    EXPECT_EQ(StatCount, 0);
+    EXPECT_EQ(StatVoltMax, -1e14);
+    EXPECT_EQ(StatVoltMin, 1e14);
+    EXPECT_EQ(StatAmpMax, -1e14);
+    EXPECT_EQ(StatAmpMin, 1e14);
+    EXPECT_EQ(TimingFileName, DataDir + "Default.time");
+    EXPECT_EQ(QCoreApplication::organizationName(), "varnell");
+    EXPECT_FALSE(WideLayout);
+    EXPECT_EQ(WideWidth, 999);
+    EXPECT_EQ(WideHeight, 580);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d\\d\\.[A-Z][a-z]{2}\\.\\d{4}$"))
+                    .match(window->runtimem->text())
+                    .hasMatch())
+        << window->runtimem->text().toStdString();
+    for (QWidget* bar : {window->voltbarp, window->ampbarp, window->wattbarp})
+        EXPECT_EQ(ColorOf(bar), DisplayColor);
+    EXPECT_EQ(FromQColor(QToolTip::palette().color(QPalette::ToolTipBase)), 0x808080u);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+
+    window->tabInfo->setCurrentWidget(window->infisheet);
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FrontShown);
+    EXPECT_EQ(window->volted->text(), "1.000");
+    EXPECT_EQ(window->amped->text(), "0.100");
+    EXPECT_EQ(window->voltsb->value(), 10);
+    EXPECT_EQ(window->ampssb->value(), 10);
+    EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
+    EXPECT_EQ(QDir(window->SaveDialog1->directory()).absolutePath(), QDir(DataDir).absolutePath());
+    EXPECT_EQ(QDir(window->OpenDialog1->directory()).absolutePath(), QDir(DataDir).absolutePath());
+    EXPECT_EQ(QApplication::focusWidget(), window->volted);
+    // fmStartTimer, posted by the first show, starts the main timer.
+    EXPECT_TRUE(WaitUntil([&] { return window->HlavnyCasovac->isActive(); }));
+    DataDir = savedDataDir;
+}
+
+TEST_F(FrontTest, TitleOptionNamesTheWindowAndItsCaptionIsKept)
+{
+    SetCommandLine({QStringLiteral("-t"), QStringLiteral("Bench")});
+    window = std::make_unique<TPsuFrontpF>();
+    SetCommandLine({});
+    EXPECT_EQ(window->windowTitle(), "Quolt Controller - Bench");
+    std::lock_guard<std::mutex> lock(CommandLock);
+    EXPECT_EQ(MainCaption, "Quolt Controller - Bench");
+}
+
+TEST_F(FrontTest, DestructionClearsTheHandle)
+{
+    CreateWindow();
+    const WindowHandle handle = MainHandle;
+    window.reset();
+    EXPECT_EQ(MainHandle.load(), 0);
+    EXPECT_EQ(WindowFromHandle(handle), nullptr);
+}
+
+struct CloseCase {
+    int tag;
+    int answer; // QMessageBox button, 0 when no question is expected
+    bool closes;
+};
+
+TEST_F(FrontTest, ClosingAsksOnlyWhileConnected)
+{
+    const CloseCase cases[] = {
+        {2, 0, true},
+        {1, QMessageBox::No, false},
+        {1, QMessageBox::Yes, true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tag " << c.tag << " answer " << c.answer);
+        CreateWindow();
+        sent.received.clear();
+        SetTag(window->connectmi, c.tag);
+        ModalAnswer answer(c.answer ? c.answer : QMessageBox::No);
+        const bool closed = window->close();
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(answer.seen, c.answer != 0);
+        if (c.answer) {
+            EXPECT_EQ(answer.title, "Warning!");
+            EXPECT_EQ(answer.text, "Do you want to close?");
+        }
+        EXPECT_EQ(sent.count(cmDisconnect), c.closes ? 1 : 0);
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        window.reset();
+    }
+}
+
+TEST_F(FrontTest, EndOfSessionDisconnects)
+{
+    CreateWindow();
+    sent.received.clear();
+    window->AppEndSession();
+    EXPECT_EQ(sent.codes(), std::vector<qint64>{cmDisconnect});
+}
+
+struct ConnectCase {
+    const char* device;
+    int tag;
+    std::vector<qint64> sent;
+};
+
+TEST_F(FrontTest, ConnectItemFollowsTheLinkState)
+{
+    const ConnectCase cases[] = {
+        {"", 2, {}},
+        {"", 1, {}},
+        {"/dev/ttyUSB0", 2, {cmConnect, cmLoggingOff}},
+        {"/dev/ttyUSB0", 1, {cmDisconnect}},
+        {"/dev/ttyUSB0", 0, {}},
+    };
+    CreateWindow();
+    for (const ConnectCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " tag " << c.tag);
+        comm->hoste->setText(QString::fromUtf8(c.device));
+        SetTag(window->connectmi, c.tag);
+        sent.received.clear();
+        DecimalSeparator = ',';
+        window->connectmi->trigger();
+        // Sent, so done before the handler returns.
+        EXPECT_EQ(sent.codes(), c.sent);
+        EXPECT_TRUE(WaitUntil([] { return DecimalSeparator == '.'; }));
+    }
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(FrontTest, DataFolderOpensThroughTheDesktopOpener)
+{
+    CreateWindow();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    struct Case {
+        bool perDevice;
+        const char* model;
+        const char* serial;
+        QString folder;
+    };
+    const Case cases[] = {
+        {false, "SPM6103", "SN1", DataDir + "Measured"},
+        {true, "SPM6103", "SN1", DataDir + "Measured/SPM6103/SN1"},
+        {true, "", "", DataDir + "Measured//"},
+    };
+    for (const Case& c : cases) {
+        DirForSN = c.perDevice;
+        ModelName = QString::fromUtf8(c.model);
+        SerialNumber = QString::fromUtf8(c.serial);
+        catcher.urls.clear();
+        window->opendatadirmn->trigger();
+        ASSERT_EQ(catcher.urls.size(), 1);
+        EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(c.folder));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(FrontTest, CommunicationItemShowsThatWindow)
+{
+    CreateWindow();
+    EXPECT_FALSE(comm->isVisible());
+    window->commmn->trigger();
+    EXPECT_TRUE(comm->isVisible());
+}
+
+TEST_F(FrontTest, KeyboardActionsAndShiftTracking)
+{
+    CreateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->amped->setFocus();
+    QTest::keyClick(window->amped, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->volted);
+    QTest::keyClick(window->volted, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->amped);
+    // Alt+W does nothing of its own and leaves the View menu its access key.
+    QTest::keyClick(window->amped, Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(WaitUntil([&] { return window->MenuItem8->isVisible(); }));
+    window->MenuItem8->hide();
+    window->amped->setFocus();
+
+    // Key events as X11 delivers them: the Shift key's own press lacks the
+    // modifier, its release still has it.
+    struct Key {
+        QEvent::Type type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool held;
+    };
+    const Key keys[] = {
+        {QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, true},
+        {QEvent::KeyPress, Qt::Key_1, Qt::ShiftModifier, true},
+        {QEvent::KeyRelease, Qt::Key_1, Qt::ShiftModifier, true},
+        {QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, false},
+        {QEvent::KeyPress, Qt::Key_1, Qt::ShiftModifier, true},
+        {QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, false},
+    };
+    for (const Key& k : keys) {
+        QKeyEvent event(k.type, k.key, k.modifiers);
+        QApplication::sendEvent(window->amped, &event);
+        EXPECT_EQ(ShiftHeld.load(), k.held) << k.type << " " << k.key;
+    }
+}
+
+TEST(FrontTheme, LuminanceWeightsAndTheStrictComparison)
+{
+    EXPECT_DOUBLE_EQ(ColorLuminance(0x0000FF), 0.3 * 255);
+    EXPECT_DOUBLE_EQ(ColorLuminance(0x00FF00), 0.59 * 255);
+    EXPECT_DOUBLE_EQ(ColorLuminance(0xFF0000), 0.11 * 255);
+    EXPECT_DOUBLE_EQ(ColorLuminance(0x102030), 0.3 * 0x30 + 0.59 * 0x20 + 0.11 * 0x10);
+
+    const QPalette saved = QApplication::palette();
+    struct Case {
+        QColor window, text;
+        bool dark;
+    };
+    const Case cases[] = {
+        {Qt::black, Qt::white, true},
+        {Qt::white, Qt::black, false},
+        {QColor(128, 128, 128), QColor(128, 128, 128), false},
+    };
+    for (const Case& c : cases) {
+        QPalette p = saved;
+        p.setColor(QPalette::Window, c.window);
+        p.setColor(QPalette::WindowText, c.text);
+        QApplication::setPalette(p);
+        EXPECT_EQ(IsDarkTheme(), c.dark) << c.window.name().toStdString();
+    }
+    QApplication::setPalette(saved);
+}
+
+TEST_F(FrontTest, DarkDesktopSwitchesTheDisplayColours)
+{
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Window, QColor(30, 30, 30));
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(p);
+    CreateWindow();
+    EXPECT_TRUE(DarkTheme);
+    EXPECT_EQ(ColorOf(window->panelp), 0x202020u);
+    EXPECT_EQ(ColorOf(window->panelr), 0x202020u);
+    EXPECT_EQ(FontColorOf(window->runpan), 0x808080u);
+    EXPECT_EQ(Tag(window->Output), 0x008000);
+    EXPECT_EQ(HighlightColor, 0x00FFFFu);
+    EXPECT_EQ(VoltColor, 0xFF6040u);
+    EXPECT_EQ(AmpColor, 0x4040FFu);
+    EXPECT_EQ(DmmColor, 0xFFFF00u);
+    EXPECT_EQ(SpanColor, 0x00FFA0u);
+    EXPECT_EQ(ColorOf(window->dmmBarP), DmmColor);
+    EXPECT_EQ(FontColorOf(window->statDMM), DmmColor);
+}
+
+TEST_F(FrontTest, LightDesktopKeepsTheStartColours)
+{
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Window, QColor(240, 240, 240));
+    p.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(p);
+    CreateWindow();
+    EXPECT_FALSE(DarkTheme);
+    EXPECT_EQ(ColorOf(window->panelp), 0xC0C0C0u);
+    EXPECT_EQ(ColorOf(window->panelr), 0xC0C0C0u);
+    EXPECT_EQ(Tag(window->Output), 0x00FF00);
+    EXPECT_EQ(HighlightColor, 0x002080u);
+    EXPECT_EQ(VoltColor, 0x804000u);
+    EXPECT_EQ(AmpColor, 0x000040u);
+    EXPECT_EQ(DmmColor, 0x808000u);
+    EXPECT_EQ(SpanColor, 0x009080u);
+    EXPECT_EQ(ColorOf(window->dmmBarP), 0x808000u);
+}
+
+} // namespace
+
+#include "test_frontwindow.moc"
