@@ -153,10 +153,10 @@ void Tpsucomf::CommMessage(WindowMessage* message)
         SendSetValues();
         break;
     case cmResendCommand:
-        WriteCommand(lcSendText);
+        WriteCommandSlot(lcSendText);
         break;
     case cmStatisticsCleared:
-        WriteCommand(lcSkipTurn);
+        WriteCommandSlot(lcSkipTurn);
         break;
     case cmFlushConsole:
         AddLogLine(ConsoleBuffer);

@@ -83,8 +83,6 @@ private:
     void LogMemoDblClick();
 
     // psucomf_requests.cpp
-    void WriteCommand(qint32 code);
-    void WriteCommand(qint32 code, const QString& text);
     void MeasureNow();
     void RetryMeasureNow();
     void getdataClick();

@@ -50,7 +50,7 @@ void Tpsucomf::AddLogLine(const QString& text)
 void Tpsucomf::sendbClick()
 {
     const QString command = ScpiCmdCB->currentText();
-    WriteCommand(lcSendRaw, command);
+    WriteCommandSlot(lcSendRaw, command);
     AddLogLine(QStringLiteral("SEND> ") + command);
 }
 

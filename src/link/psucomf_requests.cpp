@@ -8,25 +8,12 @@
 
 #include <mutex>
 
-void Tpsucomf::WriteCommand(qint32 code)
-{
-    std::lock_guard<std::mutex> lock(CommandLock);
-    PendingCommand = code;
-}
-
-void Tpsucomf::WriteCommand(qint32 code, const QString& text)
-{
-    std::lock_guard<std::mutex> lock(CommandLock);
-    PendingCommandText = text;
-    PendingCommand = code;
-}
-
 void Tpsucomf::SendSetValues()
 {
     if (!LinkRunning)
         return;
     const QString command = comm::SetValuesCommand(SetVoltage, SetCurrent, RequestedOutput);
-    WriteCommand(lcSendText, command);
+    WriteCommandSlot(lcSendText, command);
     AddLogLine(QStringLiteral("SEND> ") + command);
     // While paused, one measurement follows the new values (see MeasureNow).
     if (MeasurePaused)
@@ -35,7 +22,7 @@ void Tpsucomf::SendSetValues()
 
 void Tpsucomf::QueueCommandLines(const QString& lines)
 {
-    WriteCommand(lcCommandLines, lines);
+    WriteCommandSlot(lcCommandLines, lines);
 }
 
 // A measurement request must not wipe out a command the link has not taken
@@ -46,17 +33,19 @@ void Tpsucomf::QueueCommandLines(const QString& lines)
 // drops whatever it holds anyway).
 void Tpsucomf::MeasureNow()
 {
-    bool taken = false;
+    bool mayTake = false;
     {
         std::lock_guard<std::mutex> lock(CommandLock);
-        taken = !LinkRunning || comm::MeasureMayTakeSlot(PendingCommand);
-        if (taken)
-            PendingCommand = lcMeasure;
+        mayTake = !LinkRunning || comm::MeasureMayTakeSlot(PendingCommand);
     }
-    if (taken)
+    // Only this thread fills the slot; the link's fetch can only empty it, so
+    // the answer still holds when the write follows.
+    if (mayTake) {
         m_measureRetry.stop();
-    else if (!m_measureRetry.isActive())
+        WriteCommandSlot(lcMeasure);
+    } else if (!m_measureRetry.isActive()) {
         m_measureRetry.start();
+    }
 }
 
 void Tpsucomf::RetryMeasureNow()
@@ -66,16 +55,16 @@ void Tpsucomf::RetryMeasureNow()
 
 void Tpsucomf::getdataClick()
 {
-    WriteCommand(lcReceive);
+    WriteCommandSlot(lcReceive);
 }
 
 void Tpsucomf::measautomnClick(bool checked)
 {
-    WriteCommand(checked ? lcMeasure : lcIdle);
+    WriteCommandSlot(checked ? lcMeasure : lcIdle);
     MeasurePaused = !checked;
 }
 
 void Tpsucomf::logingmiClick(bool checked)
 {
-    WriteCommand(checked ? lcDetailedOn : lcDetailedOff);
+    WriteCommandSlot(checked ? lcDetailedOn : lcDetailedOff);
 }

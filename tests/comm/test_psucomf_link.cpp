@@ -128,32 +128,40 @@ TEST_F(CommWindowTest, RawCommandsAndTheirLoggedReplies)
 }
 
 // With measuring paused, each set-value change is followed by one measurement;
-// the instrument must get the new values before that measurement, every time.
+// the instrument must get the new values before that measurement, also when
+// the link is still busy with an earlier request as the values change.
 TEST_F(CommWindowTest, PausedMeasuringSendsSetValuesBeforeTheMeasurementAfterThem)
 {
-    startFake();
+    FakePsuOptions slow;
+    slow.latencyMs = 40;
+    startFake(slow);
     connectThroughWindow();
     window->measautomn->trigger();
     ASSERT_TRUE(MeasurePaused);
+    const QString query = QStringLiteral("SYST:ERR?");
     const QString measure = QStringLiteral("MEAS:ALL:INFO?");
 
-    for (int round = 1; round <= 20; ++round) {
+    for (int round = 1; round <= 5; ++round) {
         // A measurement within 80 ms of the last one is skipped by the link.
         Pace(100);
         fake->clearReceived();
+        window->ScpiCmdCB->setEditText(query);
+        QTest::mouseClick(window->sendb, Qt::LeftButton);
+        // The link has taken the query and waits for its late answer.
+        ASSERT_TRUE(WaitUntil([] { return slotCode() == lcIdle; }));
+
         SetVoltage = round;
         SetCurrent = 0.5;
         RequestedOutput = true;
         SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
-        const QString command = Format(QStringLiteral("volt %.3f;curr 0.500;output 1"), {double(round)});
+        const QString command =
+            Format(QStringLiteral("volt %.3f;curr 0.500;output 1"), {double(round)});
         EXPECT_EQ(consoleTexts().last(), QStringLiteral("SEND> ") + command);
 
         ASSERT_TRUE(WaitUntil([&] { return fake->countReceived(measure) >= 1; }, 10000))
             << "round " << round << ": " << fake->received().join(QLatin1Char('|')).toStdString();
         const QStringList received = fake->received();
-        const int set = received.indexOf(command);
-        EXPECT_GE(set, 0) << "round " << round << ": " << received.join(QLatin1Char('|')).toStdString();
-        EXPECT_LT(set, received.indexOf(measure)) << "round " << round;
+        EXPECT_EQ(received, (QStringList{query, command, measure})) << "round " << round;
         EXPECT_EQ(fake->setVoltage(), double(round));
     }
     EXPECT_TRUE(WaitUntil([] { return slotCode() == lcIdle; }));
