@@ -133,12 +133,15 @@ int RunStartup()
 {
     CreateStartupWindows();
     FinishStartup();
-    // Asked from outside to end, the program closes its main window as a
-    // user would. Installed only now, so the close happens inside the loop.
+    // Asked from outside to end (the system's shutdown sends TERM), the program
+    // ends as at the end of the desktop session: the link is disconnected,
+    // without the question a user gets on closing the window. Installed only
+    // now, so that it acts inside the loop.
     TermSignalNotifier termSignal;
     QObject::connect(&termSignal, &TermSignalNotifier::terminateRequested, [] {
         if (PsuFrontpF)
-            PsuFrontpF->close();
+            PsuFrontpF->AppEndSession();
+        QCoreApplication::quit();
     });
     const int code = QApplication::exec();
     // A link thread still ending hands its last lines to the windows and must

@@ -1,9 +1,12 @@
 // The built program, run as a user runs it.
+#include "support/fakepsu.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,5 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,
                          ::testing::Values(QStringList{"-n"}, QStringList{"-n", "-v"},
                                            QStringList{"-n", "x?y"},
                                            QStringList{"-n", "-c", "-t", "Lab"}));
+
+// Asked to end by TERM while connected (as at a system shutdown), the program
+// does not wait for the close question: it disconnects, the instrument is
+// handed back to local control, and the program ends.
+TEST(ConnectedRunTest, TermWhileConnectedDisconnectsAndEnds)
+{
+    FakePsu psu;
+    ASSERT_TRUE(psu.start());
+    QProcessEnvironment env = noDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(Program, {QStringLiteral("-a"), psu.devicePath(), QStringLiteral("-c")});
+    ASSERT_TRUE(process.waitForStarted(60000));
+    ASSERT_TRUE(psu.waitForLine(QStringLiteral("MEAS:ALL:INFO?"), 60000)) << "never polled";
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000)) << "did not end on TERM while connected";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(psu.countReceived(QStringLiteral("SYST:LOC")), 1);
+}
 
 } // namespace
