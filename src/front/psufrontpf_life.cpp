@@ -65,6 +65,11 @@ void TPsuFrontpF::FormCreate()
 
     DecimalSeparator = '.';
 
+    // One call on the zero readings puts every display in its start state;
+    // from -1 it leaves the count at 0.
+    StatCount = -1;
+    ShowMeasurement(true, 0);
+
     StatVoltSum = 0;
     StatVoltMax = -1e14;
     StatVoltMin = 1e14;
