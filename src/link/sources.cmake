@@ -1,5 +1,14 @@
 target_sources(ampdesk_core PRIVATE
+  link/clnttcpth.cpp
+  link/clnttcpth_ident.cpp
+  link/clnttcpth_io.cpp
+  link/clnttcpth_meas.cpp
+  link/dmmdecode.cpp
+  link/identity.cpp
   link/psucomf.cpp
   link/psucomf.h
   link/psucomf.ui
+  link/psureply.cpp
+  link/qonet.cpp
+  link/replytext.cpp
 )

@@ -7,6 +7,7 @@ target_sources(ampdesk_core PRIVATE
   platform/seriallock.cpp
   platform/serialspeed.cpp
   platform/termsignal.cpp
+  platform/thread.cpp
   platform/tickclock.cpp
   platform/windowmessages.cpp
 )

@@ -1,0 +1,248 @@
+#include "link/clnttcpth.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "link/qonet.h"
+#include "link/replytext.h"
+#include "platform/blockserial.h"
+#include "platform/guicall.h"
+#include "platform/tickclock.h"
+
+#include <exception>
+
+using qonet::IntText;
+
+namespace {
+
+std::atomic<int> threadsAlive{0};
+
+// A link that was just terminated may still be finishing its last turn on the
+// same device and on the same working values; give it a moment to go.
+constexpr int EarlierLinkWaitMs = 5000;
+
+// Time-out of each reply line of a multi-line command.
+constexpr int CommandLineTimeoutMs = 1050;
+
+} // namespace
+
+int LinkThreadsAlive()
+{
+    return threadsAlive.load();
+}
+
+TClntTcpTh::TClntTcpTh()
+{
+    FreeOnTerminate = true;
+    threadsAlive.fetch_add(1);
+}
+
+TClntTcpTh::~TClntTcpTh()
+{
+    threadsAlive.fetch_sub(1);
+}
+
+void TClntTcpTh::Execute()
+{
+    WaitForEarlierLink();
+    try {
+        if (!OpenAndIdentify())
+            return;
+        EnterRunning();
+        while (!Terminated())
+            RunTurn();
+        EndRun();
+    } catch (const std::exception& e) {
+        CloseLink(QStringLiteral("Link failure: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        CloseLink(QStringLiteral("Link failure"));
+    }
+}
+
+void TClntTcpTh::WaitForEarlierLink()
+{
+    const qint64 deadline = TickCount64() + EarlierLinkWaitMs;
+    while (TickCount64() < deadline) {
+        const std::shared_ptr<TClntTcpTh> earlier = EarlierLink.lock();
+        if (!earlier || earlier->Finished())
+            break;
+        SleepMs(5);
+    }
+    EarlierLink.reset();
+}
+
+void TClntTcpTh::EnterRunning()
+{
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        PendingCommand = lcNone; // a command written before now is dropped
+    }
+    LinkRunning = true;
+    PostToMain(fmIdentified, 0);
+    const qint64 now = TickCount64();
+    NextSecondTick = now + 1000;
+    LastMeasureTick = now;
+    NextShowTick = 0;
+}
+
+void TClntTcpTh::RunTurn()
+{
+    FetchCommand();
+
+    // Program seconds lie on a fixed grid from the running state on; after a
+    // stall the clock catches up one second per turn.
+    if (TickCount64() >= NextSecondTick) {
+        if (ProgramRunningCopy) {
+            std::lock_guard<std::mutex> lock(CommandLock);
+            ++ProgramClock;
+        }
+        NextSecondTick += 1000;
+    }
+
+    CarryOutCommand();
+
+    if (!PendingLogLine.isEmpty()) {
+        const QString line = PendingLogLine;
+        PendingLogLine.clear();
+        Log(line);
+    }
+}
+
+void TClntTcpTh::CarryOutCommand()
+{
+    switch (CurrentCommand) {
+    case lcMeasure:
+        if (TickCount64() - LastMeasureTick > MeasureInterval)
+            Measure();
+        else
+            SleepMs(IdleSleep);
+        break;
+    case lcReceive: {
+        const QString reply = ReceiveReply();
+        Log(IntText(LastSerialError) + QLatin1Char('\t') + reply);
+        PendingLogLine = QStringLiteral("read end");
+        break;
+    }
+    case lcSendRaw:
+        CurrentCommandText = qonet::FoldDoubleSemicolons(CurrentCommandText);
+        SendCommand(CurrentCommandText);
+        if (CurrentCommandText.contains(QLatin1Char('?'))) {
+            const QString reply = ReceiveReply();
+            Log(IntText(LastSerialError) + QLatin1Char('\t') + reply);
+        }
+        break;
+    case lcDetailedOn:
+        DetailedLog = true;
+        break;
+    case lcDetailedOff:
+        DetailedLog = false;
+        break;
+    case lcCommandLines:
+        SendCommandLines();
+        break;
+    case lcSendText:
+        CurrentCommandText = qonet::FoldDoubleSemicolons(CurrentCommandText);
+        SendCommand(CurrentCommandText);
+        break;
+    case lcIdle:
+        SleepMs(IdleSleep);
+        break;
+    default: // lcNone, lcSkipTurn and unknown codes: a turn without work
+        break;
+    }
+}
+
+// Plain line reads here: no error counting, no joining, no reshaping.
+void TClntTcpTh::SendCommandLines()
+{
+    QString text = CurrentCommandText + QLatin1Char('\n');
+    while (text.size() > 1) {
+        const int lf = text.indexOf(QLatin1Char('\n'));
+        const QString line = text.left(lf);
+        SendCommand(line);
+        const QString reply = QString::fromUtf8(SerialPort->RecvString(CommandLineTimeoutMs));
+        Log(QStringLiteral("Send: [") + line + QStringLiteral("] Recv: [") + reply
+            + QLatin1Char(']'));
+        text.remove(0, lf + 1);
+    }
+}
+
+void TClntTcpTh::EndRun()
+{
+    SendCommand(QStringLiteral("SYST:LOC"));
+    LinkRunning = false;
+    Log(QStringLiteral("Ending..."));
+    SleepMs(10);
+    SerialPort.reset();
+    PostToMain(fmLinkEnded, 0);
+}
+
+void TClntTcpTh::CloseLink(const QString& reason)
+{
+    LinkRunning = false;
+    Log(reason + QStringLiteral(". Connection closed!"));
+    SerialPort.reset();
+    RequestDisconnect();
+    while (!Terminated())
+        SleepMs(IdleSleep);
+}
+
+void TClntTcpTh::FetchCommand()
+{
+    const bool fetched = RunOnGuiThread([this] {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        CurrentCommand = PendingCommand;
+        PendingCommand = MeasurePaused ? lcIdle : lcMeasure;
+        CurrentCommandText = PendingCommandText;
+    });
+    // Without a GUI thread to ask (the program is closing) the turn idles.
+    if (!fetched)
+        CurrentCommand = lcIdle;
+}
+
+void TClntTcpTh::PublishMeasurement()
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    ProgramClockShown = ProgramClock;
+    ProgramRunningCopy = ProgramRunning;
+    DmmZeroCopy = DmmZero;
+    MeasVoltShown = MeasVolt;
+    MeasAmpShown = MeasAmp;
+    FilteredAmpShown = FilteredAmp;
+    DmmFunctionShown = DmmFunction;
+    DmmUnitShown = DmmUnit.bytes();
+    DmmRestShown = DmmRest;
+    DmmValueShown = DmmValue;
+    DmmRangeShown = DmmRange;
+    DmmAutoShown = DmmAuto;
+    EnergyWhShown = EnergyWh;
+    ChargeAhShown = ChargeAh;
+    StatusWordShown = StatusWord;
+}
+
+void TClntTcpTh::Log(const QString& text)
+{
+    LogText = text;
+    RunOnGuiThread([this] { SyncLogLine(); });
+}
+
+// GUI thread, while the link thread waits in Log.
+void TClntTcpTh::SyncLogLine()
+{
+    if (LogText == QLatin1String(";"))
+        return;
+    if (ConsoleBuffer.isEmpty())
+        ConsoleBuffer = LogText;
+    else
+        ConsoleBuffer += QStringLiteral("\r\n") + LogText;
+    SendMessage(CommHandle, CommMsg, cmFlushConsole, 0);
+}
+
+void TClntTcpTh::PostToMain(int code, qint64 arg)
+{
+    PostMessage(MainHandle, FrontMsg, code, arg);
+}
+
+void TClntTcpTh::RequestDisconnect()
+{
+    PostMessage(CommHandle, CommMsg, cmDisconnect, 0);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The link thread: owns the serial port while a connection is open, identifies
+// the instrument, then polls it and carries out the commands of the slot until
+// it is told to terminate. It frees itself when it ends.
+//
+// The implementation is split by concern: clnttcpth.cpp (life cycle, loop,
+// command slot, logging, publication), clnttcpth_io.cpp (line I/O),
+// clnttcpth_ident.cpp (opening and identification), clnttcpth_meas.cpp
+// (measurement and the multimeter part).
+
+#include "platform/thread.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class BlockSerial;
+
+class TClntTcpTh : public TThread {
+public:
+    ~TClntTcpTh() override;
+
+    // The serial device path from the connect handler; from the first log
+    // line on, the line that SyncLogLine hands to the console.
+    QString LogText;
+    qint32 CurrentCommand = 0;
+    QString CurrentCommandText;
+    // The link started before this one; this one opens the port only after
+    // that one has finished (or after a few seconds).
+    std::weak_ptr<TClntTcpTh> EarlierLink;
+
+    // Further reply lines that ReceiveReply joins on multimeter models, at
+    // most, so that an instrument that never stops sending cannot hold the
+    // thread away from its terminate flag.
+    static constexpr int MaxJoinedLines = 8;
+
+protected:
+    void Execute() override;
+
+private:
+    friend class TThread;
+    TClntTcpTh();
+
+    enum class IdentResult { Identified, NoAnswer, WrongMaker };
+
+    // Life cycle and loop (clnttcpth.cpp).
+    void WaitForEarlierLink();
+    void EnterRunning();
+    void RunTurn();
+    void CarryOutCommand();
+    void SendCommandLines();
+    void EndRun();
+    void CloseLink(const QString& reason);
+    void FetchCommand();
+    void PublishMeasurement();
+    void Log(const QString& text);
+    void SyncLogLine();
+    void PostToMain(int code, qint64 arg);
+    void RequestDisconnect();
+
+    // Line I/O (clnttcpth_io.cpp).
+    void SendCommand(const QString& text);
+    QString ReceiveReply();
+    void Beep();
+
+    // Opening and identification (clnttcpth_ident.cpp).
+    bool OpenAndIdentify();
+    IdentResult Identify();
+    void ReadLimits();
+
+    // Measurement (clnttcpth_meas.cpp).
+    void Measure();
+    void DecodeDmmPart(const QString& reply, const QString& work);
+    void AddGraphPoint(qint64 now, bool currentFilter);
+
+    // State of one run, set up at the start of Execute.
+    std::unique_ptr<BlockSerial> SerialPort;
+    bool DetailedLog = false;
+    QString PendingLogLine;
+    qint64 LastMeasureTick = 0;
+    qint64 NextShowTick = 0;
+    qint64 LastGraphTick = 0;
+    qint64 ReceivedChars = 0; // wide: a flooding instrument must not overflow it
+    qint32 RecvErrorCount = 0;
+    qint32 LastSerialError = 0;
+};

@@ -1,0 +1,129 @@
+#include "link/clnttcpth.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "link/dmmdecode.h"
+#include "link/psureply.h"
+#include "link/qonet.h"
+#include "link/replytext.h"
+#include "platform/datetime.h"
+#include "platform/numtext.h"
+#include "platform/tickclock.h"
+
+#include <cstring>
+
+using qonet::IntText;
+
+namespace {
+// Least time between two fmShowReading posts, ms.
+constexpr qint64 ShowEveryMs = 190;
+} // namespace
+
+void TClntTcpTh::Measure()
+{
+    const qint64 now = TickCount64();
+    const qint64 interval = now - LastMeasureTick;
+    // One decision per reading, even if the option changes meanwhile.
+    const bool currentFilter = CurrentFilter;
+
+    SendCommand(HasDmm ? QStringLiteral("MEAS:ALL:INFO?;CONF:ALL?")
+                       : QStringLiteral("MEAS:ALL:INFO?"));
+    const QString reply = ReceiveReply();
+    if (reply.isEmpty())
+        return; // LastMeasureTick stays, so the next turn asks again at once
+
+    const qonet::PsuReading r = qonet::ParsePsuReply(reply);
+    MeasVolt = r.Volt;
+    MeasAmp = r.Amp;
+    MeasPowerField = r.PowerField;
+    ModeValue = r.ModeValue;
+    StatusWord = r.StatusWord;
+
+    if (DetailedLog)
+        PendingLogLine = IntText(LastSerialError) + QLatin1Char('\t') + reply + QLatin1Char(' ')
+            + Format(QStringLiteral("%f %f %f %d"), {MeasVolt, MeasAmp, MeasPowerField, StatusWord});
+
+    if (r.ReadingError) {
+        // The sums, the filter and the peak keep their state: the marker
+        // value would otherwise stay in them long after this reading.
+        Log(IntText(LastSerialError) + QLatin1Char('\t') + QStringLiteral("Reading Error: [")
+            + reply + QLatin1Char(']'));
+        if (MeasVolt == NoReading)
+            PostToMain(fmFixDecimalSeparator, 0);
+        ReceiveReply(); // may be the rest of the failed exchange
+    } else {
+        qonet::ReadingState s{EnergyWh, ChargeAh, FilteredAmp, Power, AbsPower, PeakPower, Resistance};
+        qonet::ApplyReading(s, MeasVolt, MeasAmp, interval, currentFilter, CurrentAlpha, CurrentBeta);
+        EnergyWh = s.EnergyWh;
+        ChargeAh = s.ChargeAh;
+        FilteredAmp = s.FilteredAmp;
+        Power = s.Power;
+        AbsPower = s.AbsPower;
+        PeakPower = s.PeakPower;
+        Resistance = s.Resistance;
+
+        if (HasDmm)
+            DecodeDmmPart(reply, r.Work);
+        AddGraphPoint(now, currentFilter);
+    }
+
+    PublishMeasurement();
+    if (!ShowBusy)
+        PostToMain(fmProcessReading, interval);
+    LastMeasureTick = now;
+    if (now > NextShowTick) {
+        PostToMain(fmShowReading, interval);
+        NextShowTick = now + ShowEveryMs;
+    }
+}
+
+void TClntTcpTh::DecodeDmmPart(const QString& reply, const QString& work)
+{
+    qonet::DmmSettings settings;
+    settings.Zero = DmmZeroCopy;
+    settings.ThermistorMode = ThermistorMode;
+    settings.CoefA = ThermCoefA;
+    settings.CoefB = ThermCoefB;
+    settings.CoefC = ThermCoefC;
+    settings.Multiplier = DmmMultiplier;
+    settings.Offset = DmmOffset;
+    settings.MathActive = DmmMathActive;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        settings.UnitOverride = DmmUnitOverride.text();
+    }
+
+    const qonet::DmmReading d = qonet::DecodeDmm(reply, work, settings, FilteredDmm);
+    DmmRest = d.Rest;
+    DmmUnit = d.Unit.bytes();
+    DmmFunction = d.Function;
+    DmmValue = d.Value;
+    DmmRange = d.Range;
+    DmmAuto = d.Auto;
+    FilteredDmm = d.FilteredDmm;
+    if (!d.Complaint.isEmpty())
+        Log(IntText(LastSerialError) + QLatin1Char('\t') + d.Complaint);
+}
+
+void TClntTcpTh::AddGraphPoint(qint64 now, bool currentFilter)
+{
+    if (!qonet::GraphPointDue(now, LastGraphTick, GraphAddEvery, GraphFrozen))
+        return;
+
+    GraphPoint point;
+    point.Volt = MeasVolt;
+    point.Ampe = currentFilter ? FilteredAmp : MeasAmp;
+    point.Watt = Power;
+    point.Ohm = Resistance;
+    point.Dmm = qonet::GraphDmmValue(DmmValue, FilteredDmm, DmmGraphFilter, LastGraphDmm);
+    point.Time = NowDateTime();
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        std::memmove(&GraphBuffer[1], &GraphBuffer[0], (GraphBufferSize - 1) * sizeof(GraphPoint));
+        GraphBuffer[0] = point;
+        ++GraphCount;
+    }
+    if (!PaintBusy)
+        PostToMain(fmNewGraphPoint, 0);
+    LastGraphTick = now;
+}

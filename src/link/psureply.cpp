@@ -1,0 +1,101 @@
+#include "link/psureply.h"
+
+#include "foundation/qocommon.h"
+#include "platform/numtext.h"
+
+#include <cmath>
+
+namespace qonet {
+
+namespace {
+// Milliseconds to hours, as the instrument's sums have always used it.
+constexpr double HoursPerMs = 2.778e-7;
+}
+
+QString TakeField(QString& work)
+{
+    const int comma = work.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return QString();
+    const QString field = work.left(comma);
+    work.remove(0, comma + 1);
+    return field;
+}
+
+void SkipField(QString& work)
+{
+    const int comma = work.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        work.remove(0, comma + 1);
+}
+
+qint32 StatusWordOf(const QString& f4, const QString& f5, const QString& f6, qint32 mode)
+{
+    const QString on = QStringLiteral("ON");
+    // Unsigned, so that any mode value the instrument sends wraps instead of
+    // overflowing.
+    quint32 word = 0;
+    if (f4 == on)
+        word += 2048;
+    if (f5 == on)
+        word += 1024;
+    if (f6 == on)
+        word += 512;
+    word += quint32(mode);
+    if (mode == 1 || mode == 2)
+        word += 64;
+    return qint32(word);
+}
+
+PsuReading ParsePsuReply(const QString& reply)
+{
+    PsuReading r;
+    QString work = reply + QLatin1Char(',');
+    work.replace(QStringLiteral(",,"), QStringLiteral(","));
+
+    r.Volt = StrToFloatDef(TakeField(work), NoReading);
+    r.Amp = StrToFloatDef(TakeField(work), NoReading);
+    r.PowerField = StrToFloatDef(TakeField(work), NoReading);
+    const QString f4 = TakeField(work);
+    const QString f5 = TakeField(work);
+    const QString f6 = TakeField(work);
+    const int comma = work.indexOf(QLatin1Char(','));
+    r.ModeValue = StrToIntDef(comma < 0 ? QString() : work.left(comma), 128);
+    r.StatusWord = StatusWordOf(f4, f5, f6, r.ModeValue);
+    r.Work = work;
+    r.ReadingError = !(r.Volt > NoReading) || !(r.Amp > NoReading);
+    return r;
+}
+
+void ApplyReading(ReadingState& s, double volt, double amp, qint64 intervalMs,
+                  bool currentFilter, double alpha, double beta)
+{
+    if (amp > 0) {
+        const double hours = double(intervalMs) * HoursPerMs;
+        s.EnergyWh += volt * amp * hours;
+        s.ChargeAh += amp * hours;
+    }
+    s.FilteredAmp = alpha * amp + beta * s.FilteredAmp;
+    const double ampUsed = currentFilter ? s.FilteredAmp : amp;
+    s.Power = volt * ampUsed;
+    s.AbsPower = std::fabs(s.Power);
+    if (s.AbsPower > s.PeakPower)
+        s.PeakPower = s.AbsPower;
+    else
+        s.PeakPower = 0.9 * s.PeakPower + 0.1 * s.AbsPower;
+    s.Resistance = s.AbsPower > 0 ? volt / ampUsed : 0;
+}
+
+bool GraphPointDue(qint64 now, qint64 lastGraphTick, qint32 addEveryMs, bool frozen)
+{
+    return !frozen && now - lastGraphTick >= addEveryMs;
+}
+
+double GraphDmmValue(double dmmValue, double filteredDmm, bool useFilter, double& lastGraphDmm)
+{
+    if (dmmValue > -1000.0)
+        lastGraphDmm = useFilter ? filteredDmm : dmmValue;
+    return lastGraphDmm;
+}
+
+} // namespace qonet

@@ -1,0 +1,81 @@
+#include "link/qonet.h"
+
+#include "link/clnttcpth.h"
+#include "link/replytext.h"
+#include "platform/tickclock.h"
+
+#include <QCoreApplication>
+
+std::shared_ptr<TClntTcpTh> ClientThread;
+namespace {
+// The link started last, whether or not ClientThread still holds it.
+std::weak_ptr<TClntTcpTh> lastLink;
+} // namespace
+std::atomic<qint32> BaudRate{0};
+std::atomic<qint32> RecvTimeout{1000};
+
+qint32 PendingCommand = 0;
+QString PendingCommandText;
+QString ConsoleBuffer;
+qint32 ProgramClock = 0;
+qint64 NextSecondTick = 0;
+bool ProgramRunningCopy = false;
+double DmmZeroCopy = 0;
+
+double MaxVolt = 0;
+double MaxAmp = 0;
+double MaxPower = 0;
+
+double MeasVolt = 0;
+double MeasAmp = 0;
+double MeasPowerField = 0;
+qint32 ModeValue = 0;
+qint32 StatusWord = 0;
+double FilteredAmp = 0;
+double Power = 0;
+double AbsPower = 0;
+double Resistance = 0;
+double EnergyWh = 0;
+double ChargeAh = 0;
+double LastGraphDmm = 0;
+
+QString DmmRest;
+BoundedText<20> DmmUnit;
+qint32 DmmFunction = 0;
+double DmmValue = 0;
+double DmmRange = 0;
+bool DmmAuto = false;
+double FilteredDmm = 0;
+
+void StartLink(const QString& device, const QString& speedText)
+{
+    TerminateLink();
+    std::shared_ptr<TClntTcpTh> thread = TThread::Create<TClntTcpTh>(true);
+    thread->LogText = device;
+    thread->EarlierLink = lastLink;
+    lastLink = thread;
+    BaudRate = qonet::SpeedFromText(speedText);
+    ClientThread = thread;
+    thread->Start();
+}
+
+void TerminateLink()
+{
+    if (!ClientThread)
+        return;
+    ClientThread->Terminate();
+    ClientThread.reset();
+}
+
+bool WaitForLinkThreadsToEnd(int timeoutMs)
+{
+    TerminateLink();
+    // The threads still hand log lines and command fetches to this thread,
+    // so it keeps processing events while it waits.
+    const qint64 deadline = TickCount64() + timeoutMs;
+    while (LinkThreadsAlive() > 0 && TickCount64() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        SleepMs(1);
+    }
+    return LinkThreadsAlive() == 0;
+}

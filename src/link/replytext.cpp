@@ -1,0 +1,39 @@
+#include "link/replytext.h"
+
+#include "platform/numtext.h"
+
+namespace qonet {
+
+QString ReshapeReply(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1Char(','));
+    out.replace(QLatin1Char('\r'), QLatin1Char(','));
+    for (int pass = 0; pass < 3; ++pass)
+        out.replace(QStringLiteral(",,"), QStringLiteral(","));
+    return out;
+}
+
+QString FoldDoubleSemicolons(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral(";;"), QStringLiteral(";"));
+    return out;
+}
+
+namespace {
+// The speed used when the speed text is no number.
+constexpr qint32 FallbackSpeed = 8462;
+} // namespace
+
+qint32 SpeedFromText(const QString& speedText)
+{
+    return StrToIntDef(speedText, FallbackSpeed);
+}
+
+QString IntText(qint64 value)
+{
+    return Format(QStringLiteral("%d"), {static_cast<long long>(value)});
+}
+
+} // namespace qonet

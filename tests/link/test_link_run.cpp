@@ -1,0 +1,265 @@
+// The running link against the simulator: the command slot, measuring,
+// failures of the instrument, and the end of a run.
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "link/clnttcpth.h"
+#include "link/linkfixture.h"
+#include "link/qonet.h"
+#include "platform/tickclock.h"
+#include "support/testhelpers.h"
+
+#include <QElapsedTimer>
+
+TEST_F(LinkTest, MeasurementsArePublishedAndPosted)
+{
+    FakePsuOptions options;
+    options.loadOhms = 10.0;
+    connectAndIdentify(options);
+    putCommand(lcSendText, "volt 12.000;curr 1.500;output 1");
+    ASSERT_TRUE(WaitUntil([] { return MeasVoltShown > 11.9 && MeasAmpShown > 1.1; }, 10000))
+        << MeasVoltShown << " V " << MeasAmpShown << " A";
+    EXPECT_NEAR(MeasVoltShown, 12.0, 0.01);
+    EXPECT_NEAR(MeasAmpShown, 1.2, 0.01); // 12 V across 10 ohm
+    EXPECT_EQ(StatusWordShown & 64, 64);   // output on
+    ASSERT_TRUE(waitForPost(*mainSink, fmShowReading, 2));
+    EXPECT_GT(mainSink->count(fmProcessReading), 0);
+    EXPECT_GT(mainSink->count(fmNewGraphPoint), 0);
+    std::lock_guard<std::mutex> lock(CommandLock);
+    EXPECT_GT(GraphCount, 0);
+}
+
+TEST_F(LinkTest, MultimeterPartIsDecodedAndPublished)
+{
+    FakePsuOptions options;
+    options.model = "SPM3103";
+    connectAndIdentify(options);
+    fake->setDmmReply("VOLT:DC,+1.2345V,AUTO,2V");
+    ASSERT_TRUE(WaitUntil([] { return DmmRangeShown == 2.0; }, 10000));
+    EXPECT_NEAR(DmmValueShown, 1.2345, 1e-9);
+    EXPECT_EQ(DmmFunctionShown.load(), 0);
+    EXPECT_TRUE(DmmAutoShown);
+    std::lock_guard<std::mutex> lock(CommandLock);
+    EXPECT_EQ(DmmUnitShown.text(), "V=");
+    EXPECT_EQ(DmmRestShown, "VOLT:DC,+1.2345V,AUTO,2V,");
+}
+
+TEST_F(LinkTest, OnlyTheLastCommandBeforeAFetchIsCarriedOut)
+{
+    connectAndIdentify();
+    // Fetches run on this thread, so none can come between the two writes.
+    putCommand(lcSendText, "volt 5.000;curr 1.000;output 1");
+    putCommand(lcSendRaw, "VOLT:LIM?");
+    ASSERT_TRUE(WaitUntil([&] { return fake->countReceived("VOLT:LIM?") == 2; }));
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading, 3));
+    EXPECT_EQ(fake->countReceived("volt 5.000;curr 1.000;output 1"), 0);
+    EXPECT_FALSE(fake->outputOn());
+}
+
+TEST_F(LinkTest, RawCommandFoldsSemicolonsAndReadsOnlyForQueries)
+{
+    connectAndIdentify();
+    putCommand(lcSendRaw, "output 1;;volt 2.000");
+    ASSERT_TRUE(fake->waitForLine("output 1;volt 2.000"));
+    const int before = commSink->entries.size();
+    putCommand(lcSendRaw, "VOLT:LIM?;;CURR:LIM?");
+    ASSERT_TRUE(fake->waitForLine("VOLT:LIM?;CURR:LIM?"));
+    ASSERT_TRUE(WaitUntil([&] { return commSink->entries.size() > before; }));
+    // Only the query logs: the error code, a TAB and the reply.
+    EXPECT_TRUE(commSink->entries[before].startsWith("0\t")) << commSink->entries[before].toStdString();
+    EXPECT_TRUE(fake->outputOn());
+}
+
+TEST_F(LinkTest, CommandLinesSendEveryLineAndLogEachExchange)
+{
+    connectAndIdentify();
+    putCommand(lcCommandLines, "VOLT:LIM?\n\nCURR:LIM?\n");
+    ASSERT_TRUE(WaitUntil([&] { return entriesStartingWith("Send: [CURR:LIM?] Recv: [") == 1; }));
+    const QStringList got = fake->received();
+    const int at = got.indexOf("VOLT:LIM?", 2);
+    ASSERT_GE(at, 0) << got.join(" | ").toStdString();
+    // The simulator records no empty lines; the console shows the lone LF.
+    EXPECT_EQ(got.mid(at, 2), (QStringList{"VOLT:LIM?", "CURR:LIM?"}));
+    EXPECT_EQ(entriesStartingWith("Send: [VOLT:LIM?] Recv: [6"), 1);
+    EXPECT_EQ(entryCount("Send: [] Recv: []"), 1);
+    EXPECT_EQ(entriesStartingWith("Send: ["), 3); // the final LF adds no empty line
+    EXPECT_EQ(entriesStartingWith("Recv error"), 0); // plain reads: nothing counted
+}
+
+TEST_F(LinkTest, SendTextAgainResendsTheSlotText)
+{
+    connectAndIdentify();
+    const QString sent = "volt 3.000;curr 0.500;output 1";
+    putCommand(lcSendText, "volt 3.000;;curr 0.500;output 1");
+    ASSERT_TRUE(fake->waitForLine(sent));
+    putCommand(lcSendText); // the text stays as it was written
+    ASSERT_TRUE(WaitUntil([&] { return fake->countReceived(sent) == 2; }));
+    EXPECT_DOUBLE_EQ(fake->setVoltage(), 3.0);
+    EXPECT_TRUE(fake->outputOn());
+}
+
+TEST_F(LinkTest, ReceiveCommandLogsTheReplyAndReadEnd)
+{
+    connectAndIdentify();
+    RecvTimeout = 200;
+    putCommand(lcReceive);
+    ASSERT_TRUE(waitForEntry("read end"));
+    EXPECT_EQ(entryCount("9997\t"), 1); // nothing was waiting
+}
+
+TEST_F(LinkTest, PausedMeasuringIdlesUntilAskedForOne)
+{
+    MeasurePaused = true;
+    connectAndIdentify();
+    pumpFor(400);
+    EXPECT_EQ(fake->countReceived("MEAS:ALL:INFO?"), 0);
+    putCommand(lcMeasure);
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
+    pumpFor(400);
+    EXPECT_EQ(fake->countReceived("MEAS:ALL:INFO?"), 1);
+}
+
+TEST_F(LinkTest, DetailedLogShowsEveryReading)
+{
+    connectAndIdentify();
+    putCommand(lcDetailedOn);
+    ASSERT_TRUE(WaitUntil([&] { return entriesStartingWith("0\t") >= 2; }));
+    putCommand(lcDetailedOff);
+    pumpFor(300);
+    const int shown = entriesStartingWith("0\t");
+    pumpFor(400);
+    EXPECT_EQ(entriesStartingWith("0\t"), shown);
+}
+
+TEST_F(LinkTest, ProgramClockCatchesUpOneSecondPerTurn)
+{
+    ProgramRunning = true;
+    connectAndIdentify();
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading, 2)); // copies ProgramRunning
+    qint32 before;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        before = ProgramClock;
+    }
+    AdvanceTickClock(5000);
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        return ProgramClock >= before + 5;
+    }, 3000));
+    ProgramRunning = false;
+}
+
+// Eight time-outs in a row ask for the disconnection; a good reply in between
+// starts the count again.
+TEST_F(LinkTest, EighthTimeoutInARowAsksToDisconnect)
+{
+    connectAndIdentify();
+    RecvTimeout = 150;
+    const QString timeout = "Recv error: 9997\tTimeout during operation";
+    int errorsAtDisconnect = -1;
+    commSink->onPost = [&](const PostedMessage& m) {
+        if (m.code == cmDisconnect && errorsAtDisconnect < 0)
+            errorsAtDisconnect = entryCount(timeout);
+    };
+    commSink->onEntry = [&](const QString& entry) {
+        if (entry == timeout && entryCount(timeout) == 7)
+            fake->setFault(FakeFault::None);
+    };
+    bool silencedAgain = false;
+    mainSink->onPost = [&](const PostedMessage& m) {
+        if (m.code == fmProcessReading && entryCount(timeout) == 7 && !silencedAgain) {
+            silencedAgain = true;
+            fake->setFault(FakeFault::Silent);
+        }
+    };
+    fake->setFault(FakeFault::Silent);
+    ASSERT_TRUE(waitForPost(*commSink, cmDisconnect, 1, 30000));
+    EXPECT_TRUE(silencedAgain);
+    // 7, a good reply, then 8; a turn that began before the window ended the
+    // link may ask once more.
+    EXPECT_EQ(errorsAtDisconnect, 15);
+    EXPECT_TRUE(waitForLinkGone());
+}
+
+TEST_F(LinkTest, VanishedInstrumentEndsTheRunAndANewOneConnects)
+{
+    connectAndIdentify();
+    RecvTimeout = 150;
+    fake->setFault(FakeFault::Vanish);
+    ASSERT_TRUE(waitForPost(*commSink, cmDisconnect, 1, 20000));
+    ASSERT_TRUE(waitForLinkGone());
+    EXPECT_FALSE(LinkRunning);
+
+    mainSink->posts.clear();
+    commSink->posts.clear();
+    connectAndIdentify();
+    EXPECT_TRUE(LinkRunning);
+}
+
+TEST_F(LinkTest, GarbageRepliesAreReadingErrorsAndTheLinkStillEnds)
+{
+    connectAndIdentify();
+    fake->setFault(FakeFault::Garbage);
+    ASSERT_TRUE(WaitUntil([&] { return entriesStartingWith("0\tReading Error: [") > 0
+                                       || entriesStartingWith("Recv error") > 0; }));
+    TerminateLink();
+    EXPECT_TRUE(waitForLinkGone(5000));
+    // The reading marker never entered the sums, the filter or the peak.
+    EXPECT_GT(EnergyWhShown.load(), -1e6);
+    EXPECT_GT(FilteredAmpShown.load(), -1e6);
+    EXPECT_LT(PeakPower.load(), 1e6);
+}
+
+TEST_F(LinkTest, FloodingMultimeterModelStillEndsPromptly)
+{
+    FakePsuOptions options;
+    options.model = "SPM6103";
+    connectAndIdentify(options);
+    fake->setFault(FakeFault::Flood);
+    pumpFor(500);
+    QElapsedTimer timer;
+    timer.start();
+    TerminateLink();
+    EXPECT_TRUE(waitForLinkGone(5000));
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(LinkTest, EndOfRunReleasesTheInstrument)
+{
+    connectAndIdentify();
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
+    TerminateLink();
+    EXPECT_TRUE(ClientThread == nullptr);
+    ASSERT_TRUE(waitForPost(*mainSink, fmLinkEnded));
+    EXPECT_TRUE(fake->waitForLine("SYST:LOC"));
+    EXPECT_EQ(commSink->entries.last(), "Ending...");
+    EXPECT_FALSE(LinkRunning);
+    EXPECT_TRUE(waitForLinkGone());
+    EXPECT_EQ(commSink->count(cmDisconnect), 0);
+}
+
+TEST_F(LinkTest, ASecondStartEndsTheFirstLink)
+{
+    connectAndIdentify();
+    std::weak_ptr<TClntTcpTh> first = ClientThread;
+    connect();
+    EXPECT_TRUE(WaitUntil([&] { return first.expired(); }));
+    EXPECT_TRUE(waitForPost(*mainSink, fmIdentified, 2));
+    EXPECT_EQ(mainSink->count(fmLinkEnded), 1);
+}
+
+TEST_F(LinkTest, AnImmediateReconnectWaitsUntilTheEndedLinkLetGo)
+{
+    connectAndIdentify();
+    // The empty line gets no answer: the old link then waits 1050 ms for one,
+    // longer than the new one needs to reach its identity query.
+    putCommand(lcCommandLines, "VOLT:LIM?\n\n");
+    ASSERT_TRUE(WaitUntil([&] { return fake->countReceived("VOLT:LIM?") == 2; }));
+    TerminateLink();
+    connect();
+    ASSERT_TRUE(waitForPost(*mainSink, fmIdentified, 2));
+    const QStringList got = fake->received();
+    const int released = got.indexOf("SYST:LOC");
+    const int secondIdn = got.indexOf("*IDN?", 1);
+    ASSERT_GE(released, 0) << got.join(" | ").toStdString();
+    EXPECT_LT(released, secondIdn) << got.join(" | ").toStdString();
+}
