@@ -7,6 +7,7 @@
 #include "front/psufrontpf.h"
 #include "graph/ngraff.h"
 #include "link/psucomf.h"
+#include "link/qonet.h"
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/termsignal.h"
@@ -140,6 +141,9 @@ int RunStartup()
             PsuFrontpF->close();
     });
     const int code = QApplication::exec();
+    // A link thread still ending hands its last lines to the windows and must
+    // not outlive the application object.
+    WaitForLinkThreadsToEnd(5000);
     DestroyStartupWindows();
     return code;
 }

@@ -8,6 +8,8 @@
 #include "platform/guicall.h"
 #include "platform/tickclock.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 using qonet::IntText;
@@ -72,10 +74,7 @@ void TClntTcpTh::WaitForEarlierLink()
 
 void TClntTcpTh::EnterRunning()
 {
-    {
-        std::lock_guard<std::mutex> lock(CommandLock);
-        PendingCommand = lcNone; // a command written before now is dropped
-    }
+    WriteCommandSlot(lcNone); // a command written before now is dropped
     LinkRunning = true;
     PostToMain(fmIdentified, 0);
     const qint64 now = TickCount64();
@@ -114,7 +113,7 @@ void TClntTcpTh::CarryOutCommand()
         if (TickCount64() - LastMeasureTick > MeasureInterval)
             Measure();
         else
-            SleepMs(IdleSleep);
+            WaitForWork(std::min(LastMeasureTick + MeasureInterval + 1, NextSecondTick));
         break;
     case lcReceive: {
         const QString reply = ReceiveReply();
@@ -144,7 +143,7 @@ void TClntTcpTh::CarryOutCommand()
         SendCommand(CurrentCommandText);
         break;
     case lcIdle:
-        SleepMs(IdleSleep);
+        WaitForWork(NextSecondTick);
         break;
     default: // lcNone, lcSkipTurn and unknown codes: a turn without work
         break;
@@ -188,15 +187,46 @@ void TClntTcpTh::CloseLink(const QString& reason)
 
 void TClntTcpTh::FetchCommand()
 {
-    const bool fetched = RunOnGuiThread([this] {
-        std::lock_guard<std::mutex> lock(CommandLock);
+    const auto take = [this] {
         CurrentCommand = PendingCommand;
         PendingCommand = MeasurePaused ? lcIdle : lcMeasure;
         CurrentCommandText = PendingCommandText;
+    };
+    {
+        // Nothing written since the last fetch: the slot still holds what that
+        // fetch left behind, and taking it here under the lock gives the same
+        // command as the GUI thread would, without waking it every turn.
+        std::lock_guard<std::mutex> lock(CommandLock);
+        if (CommandSlotWrites == FetchedWrites) {
+            take();
+            return;
+        }
+    }
+    const bool fetched = RunOnGuiThread([this, &take] {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        take();
+        FetchedWrites = CommandSlotWrites;
     });
-    // Without a GUI thread to ask (the program is closing) the turn idles.
-    if (!fetched)
+    // Without a GUI thread to ask (the program is closing) the turn idles, and
+    // what was written counts as seen, so the idle wait does not return at once.
+    if (!fetched) {
         CurrentCommand = lcIdle;
+        std::lock_guard<std::mutex> lock(CommandLock);
+        FetchedWrites = CommandSlotWrites;
+    }
+}
+
+// An idle turn waits until the next measurement or program second is due, but
+// a write of the command slot or the terminate flag ends the wait at once.
+void TClntTcpTh::WaitForWork(qint64 deadline)
+{
+    const qint64 waitMs = deadline - TickCount64();
+    if (waitMs <= 0)
+        return;
+    std::unique_lock<std::mutex> lock(CommandLock);
+    CommandSlotChanged.wait_for(lock, std::chrono::milliseconds(waitMs), [this] {
+        return Terminated() || CommandSlotWrites != FetchedWrites;
+    });
 }
 
 void TClntTcpTh::PublishMeasurement()

@@ -53,6 +53,7 @@ private:
     void EndRun();
     void CloseLink(const QString& reason);
     void FetchCommand();
+    void WaitForWork(qint64 deadline);
     void PublishMeasurement();
     void Log(const QString& text);
     void SyncLogLine();
@@ -84,4 +85,7 @@ private:
     qint64 ReceivedChars = 0; // wide: a flooding instrument must not overflow it
     qint32 RecvErrorCount = 0;
     qint32 LastSerialError = 0;
+    // CommandSlotWrites as the last fetch on the GUI thread found it; the
+    // first fetch of a run always goes there.
+    quint64 FetchedWrites = ~quint64(0);
 };

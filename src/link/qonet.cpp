@@ -1,5 +1,6 @@
 #include "link/qonet.h"
 
+#include "foundation/qocommon.h"
 #include "link/clnttcpth.h"
 #include "link/replytext.h"
 #include "platform/tickclock.h"
@@ -16,6 +17,8 @@ std::atomic<qint32> RecvTimeout{1000};
 
 qint32 PendingCommand = 0;
 QString PendingCommandText;
+quint64 CommandSlotWrites = 0;
+std::condition_variable CommandSlotChanged;
 QString ConsoleBuffer;
 qint32 ProgramClock = 0;
 qint64 NextSecondTick = 0;
@@ -47,6 +50,27 @@ double DmmRange = 0;
 bool DmmAuto = false;
 double FilteredDmm = 0;
 
+void WriteCommandSlot(qint32 code)
+{
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        PendingCommand = code;
+        ++CommandSlotWrites;
+    }
+    CommandSlotChanged.notify_all();
+}
+
+void WriteCommandSlot(qint32 code, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        PendingCommandText = text;
+        PendingCommand = code;
+        ++CommandSlotWrites;
+    }
+    CommandSlotChanged.notify_all();
+}
+
 void StartLink(const QString& device, const QString& speedText)
 {
     TerminateLink();
@@ -65,6 +89,10 @@ void TerminateLink()
         return;
     ClientThread->Terminate();
     ClientThread.reset();
+    // A link waiting for work sees the flag at once. Taking the lock orders
+    // the flag before the wake-up, so the waiter cannot miss it.
+    { std::lock_guard<std::mutex> lock(CommandLock); }
+    CommandSlotChanged.notify_all();
 }
 
 bool WaitForLinkThreadsToEnd(int timeoutMs)

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 
 class TClntTcpTh;
@@ -28,8 +29,8 @@ extern std::atomic<qint32> RecvTimeout;
 // layer's own) is neither logged nor answered.
 constexpr int IgnoredError = 110;
 
-// The command slot; both under CommandLock. The text keeps its value after a
-// fetch, so that code 9 can send it again.
+// The command slot; both under CommandLock, written through WriteCommandSlot.
+// The text keeps its value after a fetch, so that code 9 can send it again.
 extern qint32 PendingCommand;
 extern QString PendingCommandText;
 
@@ -46,6 +47,17 @@ enum LinkCommand : qint32 {
     lcSkipTurn = 21,    // one turn without measurement and without sleep
     lcIdle = 99,        // sleep one idle period
 };
+
+// Every write of the command slot goes through these: they take CommandLock,
+// count the write and wake a link thread that waits for work, so a request
+// is taken up at once instead of after an idle sleep.
+void WriteCommandSlot(qint32 code);
+void WriteCommandSlot(qint32 code, const QString& text);
+
+// Writes of the slot so far, and the link thread's wake-up for them; both
+// belong to CommandLock.
+extern quint64 CommandSlotWrites;
+extern std::condition_variable CommandSlotChanged;
 
 // Log lines not yet handed to the console. GUI thread only.
 extern QString ConsoleBuffer;

@@ -120,13 +120,10 @@ int LinkTest::entriesStartingWith(const QString& prefix) const
 
 void LinkTest::putCommand(qint32 code, const QString& text)
 {
-    std::lock_guard<std::mutex> lock(CommandLock);
-    PendingCommandText = text;
-    PendingCommand = code;
+    WriteCommandSlot(code, text);
 }
 
 void LinkTest::putCommand(qint32 code)
 {
-    std::lock_guard<std::mutex> lock(CommandLock);
-    PendingCommand = code;
+    WriteCommandSlot(code);
 }
