@@ -76,8 +76,12 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
     const double measAmp = MeasAmpShown;
     if (!(measVolt > NoReading) || !(measAmp > NoReading))
         return;
+    // Nothing here lays out or paints at once: the widgets' layout requests
+    // and repaints are posted and coalesced until the event loop runs again,
+    // so the window changes in one step after the call. Turning updates off
+    // around the call would add nothing but a repaint of the whole window
+    // when they are turned back on.
     ShowBusy = true;
-    centralwidget->setUpdatesEnabled(false);
 
     if (DecimalSeparator != '.')
         PostMessage(MainHandle, FrontMsg, fmFixDecimalSeparator, 0);
@@ -121,7 +125,6 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
         PostMessage(MainHandle, FrontMsg, fmClearStatistics, 0);
         StatClearPending = false;
     }
-    centralwidget->setUpdatesEnabled(true);
     ShowBusy = false;
 }
 
