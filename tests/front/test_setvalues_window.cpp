@@ -211,6 +211,22 @@ TEST_F(SetValuesTest, ABarAppliesOnlyWhileItIsTheActiveControl)
     EXPECT_DOUBLE_EQ(SetVoltage.load(), 6);
 }
 
+// A smaller model shortens the bar; the position it is pushed back to is a
+// change like any other, so the set value and the edit follow the bar
+// rather than keep a value the model cannot reach.
+TEST_F(SetValuesTest, ASmallerModelPullsTheSetValueToTheEndOfTheBar)
+{
+    window->voltsb->setFocus();
+    window->voltsb->setValue(600);
+    sent.received.clear();
+    window->volted->setFocus();
+    Identify(30, 5);
+    EXPECT_EQ(window->voltsb->value(), 302);
+    EXPECT_DOUBLE_EQ(SetVoltage.load(), 30.2);
+    EXPECT_EQ(window->volted->text(), "30.200");
+    EXPECT_EQ(Applied(), 0);
+}
+
 TEST_F(SetValuesTest, AClickOnABarMakesItTheActiveControl)
 {
     Identify(30, 5);
