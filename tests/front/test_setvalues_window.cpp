@@ -248,11 +248,12 @@ TEST_F(SetValuesTest, TheFocusedEditRemembersTheDefaultBackground)
     EXPECT_EQ(Tag(window->amped), 0);
 }
 
-TEST_F(SetValuesTest, OutputToggleFromTheMenuTheKeyAndThePanel)
+TEST_F(SetValuesTest, OutputToggleFromTheMenuTheKeysAndThePanel)
 {
     std::function<void()> toggles[] = {
         [&] { window->OutputMN->trigger(); },
         [&] { QTest::keyClick(window->volted, Qt::Key_F9, Qt::ShiftModifier); },
+        [&] { QTest::keyClick(window->volted, Qt::Key_O, Qt::AltModifier); },
         [&] { QTest::mouseClick(window->Output, Qt::LeftButton); },
     };
     for (auto& toggle : toggles) {
