@@ -6,6 +6,7 @@
 #include "front/startup.h"
 #include "graph/ngraff.h"
 #include "link/psucomf.h"
+#include "link/qonet.h"
 #include "platform/cmdline.h"
 #include "support/testhelpers.h"
 
@@ -54,6 +55,9 @@ protected:
 
     void TearDown() override
     {
+        // A connect request starts a real link (to whatever device the
+        // window names); it must be gone before the next test begins.
+        EXPECT_TRUE(WaitForLinkThreadsToEnd(15000));
         DestroyStartupWindows();
         qApp->removeEventFilter(&recorder);
         SetCommandLine({});
@@ -251,8 +255,10 @@ TEST_F(StartupTest, ClosingTheMainWindowEndsTheLoopAndTeardownDropsQueuedMessage
     guard.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
     guard.stop();
-    // Closing asked the communication window to disconnect; nothing else came.
-    EXPECT_EQ(recorder.received, (QVector<QPair<qint64, qint64>>{{cmDisconnect, 0}}));
+    // Besides the request of its own show, the communication window got only
+    // the disconnection that closing asked for.
+    EXPECT_EQ(recorder.received,
+              (QVector<QPair<qint64, qint64>>{{cmShowDmmMath, 0}, {cmDisconnect, 0}}));
     recorder.received.clear();
 
     const WindowHandle main = MainHandle;
