@@ -130,7 +130,8 @@ int main(int argc, char** argv)
                     "max ms", "event pass ms");
         for (bool page : {true, false}) {
             for (bool show : {true, false}) {
-                const Figures f = Run(window, show, page, interval > 0 ? calls : calls * 4, interval);
+                const int count = interval > 0 ? calls : calls * 4;
+                const Figures f = Run(window, show, page, count, interval);
                 std::printf("%-10s %-16s %12.4f %12.4f %14.4f\n", show ? "shown" : "not shown",
                             page ? "shown" : "not shown", f.meanCall, f.maxCall, f.meanPass);
             }

@@ -16,7 +16,6 @@
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
-class QScrollBar;
 class QTimer;
 class QToolButton;
 

@@ -31,9 +31,9 @@ bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent,
 {
     if (slow) {
         if (optionTicked && !change.active) {
-            const bool currentChanged = std::fabs(setCurrent - change.baseCurrent) > ChangeThreshold;
-            const bool voltageChanged = std::fabs(setVoltage - change.baseVoltage) > ChangeThreshold;
-            if (currentChanged || voltageChanged) {
+            const double currentChange = std::fabs(setCurrent - change.baseCurrent);
+            const double voltageChange = std::fabs(setVoltage - change.baseVoltage);
+            if (currentChange > ChangeThreshold || voltageChange > ChangeThreshold) {
                 change.active = true;
                 change.stepCount = 0;
                 change.stepCurrent = (setCurrent - change.baseCurrent) * StepFraction;

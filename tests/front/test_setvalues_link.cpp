@@ -93,7 +93,8 @@ protected:
         return arrived;
     }
 
-    static void Type(QLineEdit* edit, const QString& text, Qt::KeyboardModifiers enter = Qt::NoModifier)
+    static void Type(QLineEdit* edit, const QString& text,
+                     Qt::KeyboardModifiers enter = Qt::NoModifier)
     {
         edit->setFocus();
         edit->clear();

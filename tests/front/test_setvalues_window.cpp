@@ -36,7 +36,8 @@ protected:
         Post(fmIdentified);
     }
 
-    static void Type(QLineEdit* edit, const QString& text, Qt::KeyboardModifiers enter = Qt::NoModifier)
+    static void Type(QLineEdit* edit, const QString& text,
+                     Qt::KeyboardModifiers enter = Qt::NoModifier)
     {
         edit->setFocus();
         edit->clear();
@@ -47,8 +48,9 @@ protected:
     static void Wheel(QWidget* widget, int angle)
     {
         const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-        QWheelEvent event(at, QPointF(widget->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, angle), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, QPointF(widget->mapToGlobal(at.toPoint())), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(widget, &event);
     }
 
