@@ -1,18 +1,47 @@
 #include "front/psufrontpf.h"
 
 #include "foundation/qocommon.h"
+#include "front/eventhook.h"
 #include "front/outputpictures.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
 TPsuFrontpF* PsuFrontpF = nullptr;
+
+namespace {
+
+// Labels and panels have no click of their own: a left button released over
+// the widget is one.
+bool Clicked(const QWidget* widget, QEvent* event, const std::function<void()>& handler)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos()))
+            handler();
+    }
+    return false;
+}
+
+bool DoubleClicked(QEvent* event, const std::function<void()>& handler)
+{
+    if (event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        handler();
+    return false;
+}
+
+} // namespace
 
 TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
 {
@@ -35,12 +64,35 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
-    // The communication status sits at the right end of the menu bar.
-    timerinfButton = new QToolButton(frontmenu);
+    // The output switch and the communication status sit at the right end of
+    // the menu bar. The narrow window's bar cannot hold every item; what does
+    // not fit goes to the bar's overflow menu, and the output switch must not
+    // be among it. Its shortcut and access key stay with the window.
+    auto* corner = new QWidget(frontmenu);
+    auto* cornerRow = new QHBoxLayout(corner);
+    cornerRow->setContentsMargins(0, 0, 0, 0);
+    cornerRow->setSpacing(0);
+    OutputButton = new QToolButton(corner);
+    OutputButton->setObjectName(QStringLiteral("OutputButton"));
+    OutputButton->setAutoRaise(true);
+    OutputButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    OutputButton->setDefaultAction(OutputMN);
+    timerinfButton = new QToolButton(corner);
     timerinfButton->setObjectName(QStringLiteral("timerinfButton"));
     timerinfButton->setAutoRaise(true);
     timerinfButton->setDefaultAction(timerinfMN);
-    frontmenu->setCornerWidget(timerinfButton, Qt::TopRightCorner);
+    cornerRow->addWidget(OutputButton);
+    cornerRow->addWidget(timerinfButton);
+    frontmenu->setCornerWidget(corner, Qt::TopRightCorner);
+    frontmenu->removeAction(OutputMN);
+    addAction(OutputMN);
+    auto* outputAccess = new QShortcut(QKeySequence(Qt::ALT + Qt::Key_O), this);
+    connect(outputAccess, &QShortcut::activated, OutputMN, &QAction::trigger);
+
+    // The user's own work on a set-value bar (click, drag, keys) makes it the
+    // active control, which is what lets its changes apply at once.
+    voltsb->setFocusPolicy(Qt::StrongFocus);
+    ampssb->setFocusPolicy(Qt::StrongFocus);
 
     enabledoutmn->setIcon(OutputPicture(true));
     disabledoutmn->setIcon(OutputPicture(false));
@@ -81,6 +133,32 @@ void TPsuFrontpF::MakeConnections()
     });
     connect(nastvolt, &QAction::triggered, this, &TPsuFrontpF::nastvoltExecute);
     connect(nastprud, &QAction::triggered, this, &TPsuFrontpF::nastprudExecute);
+
+    connect(clearstatmn, &QAction::triggered, this, &TPsuFrontpF::clearstatmnClick);
+    connect(CrearDMMStatMN, &QAction::triggered, this, &TPsuFrontpF::CrearDMMStatMNClick);
+    InstallEventHook(statLB, [this](QEvent* e) {
+        return DoubleClicked(e, [this] { statLBDblClick(); });
+    });
+    InstallEventHook(sruntime, [this](QEvent* e) {
+        return DoubleClicked(e, [this] { sruntimeDblClick(); });
+    });
+    InstallEventHook(spointsl, [this](QEvent* e) {
+        return Clicked(spointsl, e, [this] { spointslClick(); });
+    });
+
+    HookSetEdit(volted, &TPsuFrontpF::voltedKeyPress, &TPsuFrontpF::voltedMouseWheelUp,
+                &TPsuFrontpF::voltedMouseWheelDown, &TPsuFrontpF::voltedEnter,
+                &TPsuFrontpF::voltedExit);
+    HookSetEdit(amped, &TPsuFrontpF::ampedKeyPress, &TPsuFrontpF::ampedMouseWheelUp,
+                &TPsuFrontpF::ampedMouseWheelDown, &TPsuFrontpF::ampedEnter,
+                &TPsuFrontpF::ampedExit);
+    connect(voltsb, &QScrollBar::valueChanged, this, &TPsuFrontpF::voltsbChange);
+    connect(ampssb, &QScrollBar::valueChanged, this, &TPsuFrontpF::ampssbChange);
+    connect(OutputMN, &QAction::triggered, this, &TPsuFrontpF::OutputMNClick);
+    InstallEventHook(Output, [this](QEvent* e) {
+        return Clicked(Output, e, [this] { outputClick(); });
+    });
+    connect(singlemeasuremn, &QAction::triggered, this, &TPsuFrontpF::singlemeasuremnClick);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
 
     psuinfost->viewport()->installEventFilter(this);

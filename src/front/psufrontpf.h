@@ -4,8 +4,9 @@
 // The handlers are spread over files by concern: psufrontpf.cpp (construction
 // and connections), psufrontpf_life.cpp (creation, showing, closing, theme and
 // the Settings menu commands), psufrontpf_messages.cpp (FrontMsg),
-// psufrontpf_devinfo.cpp (device information and titles) and
-// psufrontpf_setvalues.cpp (set values).
+// psufrontpf_devinfo.cpp (device information and titles),
+// psufrontpf_display.cpp (readings and statistics) and psufrontpf_setvalues.cpp
+// (set values and output).
 
 #include "platform/windowmessages.h"
 #include "ui_psufrontpf.h"
@@ -14,8 +15,13 @@
 
 class QFileDialog;
 class QKeyEvent;
+class QLineEdit;
 class QTimer;
 class QToolButton;
+
+namespace front {
+struct ReadingValues;
+}
 
 class TPsuFrontpF : public QMainWindow, public Ui::TPsuFrontpF {
     Q_OBJECT
@@ -27,7 +33,8 @@ public:
     QTimer* HlavnyCasovac;     // main timer, 100 ms, disabled until the first show
     QFileDialog* SaveDialog1;  // timing files
     QFileDialog* OpenDialog1;
-    QToolButton* timerinfButton; // shows timerinfMN at the right end of the menu bar
+    QToolButton* OutputButton;   // shows OutputMN at the right end of the menu bar
+    QToolButton* timerinfButton; // shows timerinfMN beside it
 
     // The client area is everything below the menu bar: the central widget
     // and the status bar. Component positions count from its top left.
@@ -51,10 +58,38 @@ public:
     void connectmiClick();
     void vatittlemnClick();
     void psuinfostDblClick();
-    void nastvoltExecute();
-    void nastprudExecute();
     void FormKeyDown(QKeyEvent* key);
     void FormKeyUp(QKeyEvent* key);
+
+    // Readings and statistics.
+    void ShowMeasurement(bool show, qint32 commTime);
+    void clearstatmnClick();
+    void CrearDMMStatMNClick();
+    void statLBDblClick();
+    void spointslClick();
+    void sruntimeDblClick();
+
+    // Set values and output. The key handlers see each typed character and
+    // may replace it; a null character drops the key.
+    void voltedKeyPress(QChar& key);
+    void ampedKeyPress(QChar& key);
+    void voltsbChange();
+    void ampssbChange();
+    void voltedMouseWheelUp();
+    void voltedMouseWheelDown();
+    void ampedMouseWheelUp();
+    void ampedMouseWheelDown();
+    void voltedEnter();
+    void voltedExit();
+    void ampedEnter();
+    void ampedExit();
+    void nastvoltExecute();
+    void nastprudExecute();
+    void ApplySetValues(bool slow);
+    void ApplyOutputState();
+    void OutputMNClick();
+    void outputClick();
+    void singlemeasuremnClick();
 
     // Messages and device information.
     void FrontMessage(WindowMessage* message);
@@ -67,7 +102,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls and scale of one set value (voltage or current).
+    struct SetSide;
+    SetSide VoltSide();
+    SetSide AmpSide();
+
     void MakeConnections();
+    void HookSetEdit(QLineEdit* edit, void (TPsuFrontpF::*keyPress)(QChar&),
+                     void (TPsuFrontpF::*wheelUp)(), void (TPsuFrontpF::*wheelDown)(),
+                     void (TPsuFrontpF::*enter)(), void (TPsuFrontpF::*exit)());
+    void SetEditKeyPress(const SetSide& side, QChar& key);
+    void SetBarChange(const SetSide& side);
+    void SetEditWheel(const SetSide& side, int positions);
+    void ShowOutputState(bool on);
+    void ShowLimitFlags(qint32 statusWord);
+    void ShowStatisticsGrid();
+    void ShowValues(const front::ReadingValues& values);
+    void ShowDmmBar(double dmmValue);
     int MenuBarHeight() const;
     void AnchorTabInfo(int centralHeight);
     void LinkStarted();

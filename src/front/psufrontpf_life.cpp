@@ -9,6 +9,7 @@
 #include "front/hintsettings.h"
 #include "front/peerwindows.h"
 #include "front/qofront.h"
+#include "front/statistics.h"
 #include "front/widgetprops.h"
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
@@ -65,14 +66,14 @@ void TPsuFrontpF::FormCreate()
 
     DecimalSeparator = '.';
 
-    StatVoltSum = 0;
-    StatVoltMax = -1e14;
-    StatVoltMin = 1e14;
-    StatAmpSum = 0;
-    StatAmpMax = -1e14;
-    StatAmpMin = 1e14;
-    StatCount = 0;
-    StatStartTick = TickCount64();
+    // One call on the zero readings puts every display in its start state.
+    // It is no measurement: everything it entered into the statistics goes
+    // again, the power and multimeter values included, so that no minimum of
+    // 0 W and no multimeter point stand in them before a device is read.
+    StatCount = -1;
+    ShowMeasurement(true, 0);
+    front::ClearMainStatistics(TickCount64());
+    front::ClearDmmStatistics();
 
     SetVoltage = 1.0;
     SetCurrent = 0.1;

@@ -20,6 +20,21 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
     const qint64 code = message->wparam();
     const qint64 arg = message->lparam();
     switch (code) {
+    case fmShowReading:
+        ShowMeasurement(true, static_cast<qint32>(arg));
+        // Each displayed reading makes the next step of a running slow change.
+        if (SlowChangeActive)
+            ApplySetValues(true);
+        break;
+    case fmProcessReading:
+        ShowMeasurement(false, LastCommTime);
+        break;
+    case fmClearStatistics:
+        clearstatmnClick();
+        break;
+    case fmClearDmmStatistics:
+        statLBDblClick();
+        break;
     case fmConnected:
         LinkStarted();
         break;
@@ -106,11 +121,7 @@ void TPsuFrontpF::LinkEnded()
     }
 
     statuslabel->clear();
-    OutputMN->setText(QStringLiteral("&output"));
-    OutputMN->setIcon(disabledoutmn->icon());
-    OutputShownOn = false;
-    SetDefaultColor(Output);
-    Output->setFrameShadow(QFrame::Sunken);
+    ShowOutputState(false);
     LastStatusWord = LastStatusWordRedraw;
 }
 

@@ -12,9 +12,16 @@ QString TimingFileName;
 bool FrontShown = false;
 qint64 StatCount = 0;
 qint64 StatStartTick = 0;
+bool StatPaused = false;
+bool StatClearPending = false;
 qint32 LastStatusWord = 0;
 bool OutputShownOn = false;
 qint32 LastCommTime = 0;
+bool BarsSetByCode = false;
+double SlowBaseVoltage = 0;
+double SlowBaseCurrent = 0;
+double SlowStepVoltage = 0;
+double SlowStepCurrent = 0;
 qint64 NextFlushTick = 0;
 
 double ColorLuminance(TColor color)

@@ -23,6 +23,10 @@ extern bool FrontShown;
 // Statistics: counted readings since the last clear and the tick of that clear.
 extern qint64 StatCount;
 extern qint64 StatStartTick;
+// Counting paused (the point-count label toggles it); a clear asked for at the
+// end of the next reading.
+extern bool StatPaused;
+extern bool StatClearPending;
 
 // Output indicator: the status word it was last drawn for (LastStatusWordRedraw
 // forces the next reading to draw it again) and the output state it shows.
@@ -32,6 +36,20 @@ extern bool OutputShownOn;
 
 // The communication time of the last displayed reading, in ms.
 extern qint32 LastCommTime;
+
+// Raised while the window itself moves a set-value scroll bar, so that the
+// bar's change handling leaves the set values alone.
+extern bool BarsSetByCode;
+// The slow change: the set values as last applied, from which a change
+// starts, and the increment per step.
+extern double SlowBaseVoltage;
+extern double SlowBaseCurrent;
+extern double SlowStepVoltage;
+extern double SlowStepCurrent;
+
+// The tag of a set edit holds its background while no limit flag is shown:
+// clDefault while it has the focus, black otherwise.
+constexpr int clDefault = 0x20000000;
 
 // Tick at which the measurement log is next handed to the writer.
 extern qint64 NextFlushTick;

@@ -1,4 +1,8 @@
 target_sources(ampdesk_core PRIVATE
+  front/displayrules.cpp
+  front/displayrules.h
+  front/eventhook.cpp
+  front/eventhook.h
   front/hintsettings.cpp
   front/hintsettings.h
   front/outputpictures.cpp
@@ -9,6 +13,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf.h
   front/psufrontpf.ui
   front/psufrontpf_devinfo.cpp
+  front/psufrontpf_display.cpp
   front/psufrontpf_life.cpp
   front/psufrontpf_messages.cpp
   front/psufrontpf_setvalues.cpp
@@ -16,8 +21,12 @@ target_sources(ampdesk_core PRIVATE
   front/qofront.h
   front/radiogroup.cpp
   front/radiogroup.h
+  front/setvalues.cpp
+  front/setvalues.h
   front/startup.cpp
   front/startup.h
+  front/statistics.cpp
+  front/statistics.h
   front/widgetprops.cpp
   front/widgetprops.h
 )

@@ -2,11 +2,15 @@
 
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
+#include "front/statistics.h"
+#include "graph/qograf.h"
 #include "platform/numtext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+
+#include <mutex>
 
 CommRecorder::CommRecorder()
 {
@@ -80,6 +84,50 @@ void ModalAnswer::timerEvent(QTimerEvent*)
     box->button(static_cast<QMessageBox::StandardButton>(m_button))->click();
 }
 
+void ResetReadingGlobals()
+{
+    StatusWordShown = 0;
+    MeasVoltShown = 0;
+    MeasAmpShown = 0;
+    FilteredAmpShown = 0;
+    EnergyWhShown = 0;
+    ChargeAhShown = 0;
+    DmmValueShown = 0;
+    DmmRangeShown = 0;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        DmmUnitShown = QString();
+        DmmRestShown.clear();
+    }
+    DmmAutoShown = false;
+    DmmFunctionShown = 0;
+    CurrentFilter = false;
+    ThermistorMode = false;
+    DisplayMaxVolt = 0;
+    DisplayMaxAmp = 0;
+    DisplayMaxPower = 0;
+    GraphPaintTime = -1.0;
+    ShowBusy = false;
+    front::ClearMainStatistics(0);
+    front::ClearDmmStatistics();
+    StatOhmLast = 0;
+    StatPaused = false;
+    StatClearPending = false;
+    LastCommTime = 0;
+    SetVoltage = 0;
+    SetCurrent = 0;
+    RequestedOutput = false;
+    ProgramRunning = false;
+    MeasurePaused = false;
+    BarsSetByCode = false;
+    SlowChangeActive = false;
+    SlowStepCount = 0;
+    SlowBaseVoltage = 0;
+    SlowBaseCurrent = 0;
+    SlowStepVoltage = 0;
+    SlowStepCurrent = 0;
+}
+
 void ResetFrontGlobals()
 {
     VoltColor = 0x804000;
@@ -104,6 +152,7 @@ void ResetFrontGlobals()
     DmmZero = 0.0;
     DmmMathActive = false;
     LogIndex = -1;
+    ResetReadingGlobals();
     QApplication::setPalette(QApplication::style()->standardPalette());
 }
 

@@ -64,6 +64,9 @@ private:
 
 // Back to the values the program starts with, for the globals these tests change.
 void ResetFrontGlobals();
+// The published readings, the statistics and the set-value state (part of
+// ResetFrontGlobals).
+void ResetReadingGlobals();
 
 class FrontTest : public ::testing::Test {
 protected:

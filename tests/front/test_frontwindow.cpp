@@ -116,7 +116,8 @@ const ComponentCase kComponents[] = {
     {"runpan", "Status", " Program status "},
     {"freezel", "Graph Paused!", nullptr},
     {"Output", "Output", " PSU Output [Shift + F9]  "},
-    {"statuslabel", "UNKNOWN", " PSU Status "},
+    // The first reading at creation rewrites the status texts.
+    {"statuslabel", nullptr, " PSU Status "},
     {"volted", "0.0", " desired voltage, confirm by [Enter] , activate by [Alt+V] , disable Slow Change for single adjustment with [Shift + Enter] "},
     {"amped", "0.0", " desired current, confirm by [Enter] , activate by [Alt+A] , disable Slow Change for single adjustment with [Shift + Enter] "},
     {"voltsb", nullptr, " adjust desired voltage "},
@@ -138,7 +139,7 @@ const ComponentCase kComponents[] = {
     {"sruntime", nullptr, " time since last Statistic reset, Double Click to reset Statistics... "},
     {"statDMM", nullptr, " DMM reading "},
     {"dmmBarP", nullptr, " Multimter Bargraph "},
-    {"infoDMM", "Auto/Man", " Range Indicator "},
+    {"infoDMM", nullptr, " Range Indicator "},
     {"dmmZeroTB", "&Zero", nullptr},
     {"dmmXpBL", "mX + B active", nullptr},
     {"dmmFuncRG", " F&unction ", " Select Multimeter Function "},
@@ -232,7 +233,7 @@ TEST_F(FrontTest, MenusHoldTheirItemsAndSeparatorsInOrder)
                                       : a->objectName());
         return list.join(QLatin1Char(' '));
     };
-    EXPECT_EQ(names(window->frontmenu), "filemn settmn MenuItem8 contrlm runtimem OutputMN");
+    EXPECT_EQ(names(window->frontmenu), "filemn settmn MenuItem8 contrlm runtimem");
     EXPECT_EQ(names(window->filemn),
               "readtimingmn savetimesmn saveasmn - selprgmn - aboutmn tevraMN exitmn");
     EXPECT_EQ(names(window->settmn), "connectmi - commmn - singlemeasuremn animateMN "
@@ -242,10 +243,15 @@ TEST_F(FrontTest, MenusHoldTheirItemsAndSeparatorsInOrder)
               "whahmn OnOutpuClearStatMN autostop fixedscalemn adaptfixmn - vatittlemn");
     EXPECT_EQ(names(window->contrlm), "statstopmenu - restartm - curveposmn setactualmn");
 
-    // The communication status is at the right end of the bar.
-    auto* corner = qobject_cast<QToolButton*>(window->frontmenu->cornerWidget(Qt::TopRightCorner));
+    // The output switch and the communication status are at the right end
+    // of the bar, where the overflow of the narrow window never takes them.
+    QWidget* corner = window->frontmenu->cornerWidget(Qt::TopRightCorner);
     ASSERT_NE(corner, nullptr);
-    EXPECT_EQ(corner->defaultAction(), window->timerinfMN);
+    EXPECT_EQ(window->OutputButton->parentWidget(), corner);
+    EXPECT_EQ(window->OutputButton->defaultAction(), window->OutputMN);
+    EXPECT_TRUE(window->OutputButton->isVisible());
+    EXPECT_EQ(window->timerinfButton->parentWidget(), corner);
+    EXPECT_EQ(window->timerinfButton->defaultAction(), window->timerinfMN);
 
     for (QMenu* m : {window->filemn, window->settmn, window->MenuItem8, window->contrlm})
         EXPECT_TRUE(m->toolTipsVisible()) << m->objectName().toStdString();

@@ -1,0 +1,144 @@
+// Cost of the main window's handling of one reading (ShowMeasurement), fed
+// at the link's fastest rate of one reading every 80 ms, with and without
+// the value displays and with the statistics page shown or not. Prints the
+// mean and the maximum time per call, and the mean time of the event-loop
+// pass after it (the layout and repaint that the call leaves behind). A
+// second table feeds the readings back to back: the difference to the first
+// is what a processor pays for waking up to each reading.
+//
+//   show_measurement [--calls N]   (N readings per configuration, default 100)
+
+#include "foundation/qocommon.h"
+#include "front/psufrontpf.h"
+#include "graph/ngraff.h"
+#include "link/psucomf.h"
+#include "platform/numtext.h"
+#include "platform/tickclock.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr int LinkIntervalMs = 80;
+
+double MillisSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// A load that moves: every reading changes the values, now and then a limit
+// flag or the output state, as a real run does.
+void PublishReading(int i)
+{
+    const double phase = i * 0.1;
+    MeasVoltShown = 12 + 3 * std::sin(phase);
+    MeasAmpShown = 1.5 + 0.5 * std::cos(phase);
+    FilteredAmpShown = MeasAmpShown.load();
+    StatusWordShown = 64 | (i % 17 == 0 ? 1 : 0) | (i % 23 == 0 ? 2 : 0);
+    EnergyWhShown = i * 0.01;
+    ChargeAhShown = i * 0.001;
+    DmmValueShown = 1.2345 + 0.001 * (i % 10);
+    DmmRangeShown = 2;
+    std::lock_guard<std::mutex> lock(CommandLock);
+    DmmUnitShown = QStringLiteral("V");
+    DmmRestShown = QStringLiteral("VOLT:DC,AUTO");
+}
+
+struct Figures {
+    double meanCall = 0;
+    double maxCall = 0;
+    double meanPass = 0;
+};
+
+Figures Run(TPsuFrontpF& window, bool show, bool statisticsPage, int calls, int intervalMs)
+{
+    window.tabInfo->setCurrentWidget(statisticsPage ? window.Tabstatistic : window.Tabcurve);
+    QCoreApplication::processEvents();
+    Figures f;
+    double callSum = 0;
+    double passSum = 0;
+    qint64 next = TickCount64();
+    for (int i = 0; i < calls; ++i) {
+        PublishReading(i);
+        const auto start = std::chrono::steady_clock::now();
+        window.ShowMeasurement(show, intervalMs);
+        const double call = MillisSince(start);
+        const auto passStart = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        passSum += MillisSince(passStart);
+        callSum += call;
+        f.maxCall = std::max(f.maxCall, call);
+
+        next += intervalMs;
+        while (TickCount64() < next) {
+            QCoreApplication::processEvents();
+            SleepMs(1);
+        }
+    }
+    f.meanCall = callSum / calls;
+    f.meanPass = passSum / calls;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int calls = 100;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--calls") == 0)
+            calls = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitializeSharedState();
+
+    // The windows as start-up makes them, with a multimeter model identified.
+    TPsuFrontpF window;
+    PsuFrontpF = &window;
+    Tpsucomf comm;
+    psucomf = &comm;
+    TNgrafF graph;
+    NgrafF = &graph;
+    window.show();
+    QCoreApplication::processEvents();
+    HasDmm = true;
+    DisplayMaxVolt = 30;
+    DisplayMaxAmp = 5;
+    DisplayMaxPower = 150;
+    window.ShowDeviceInfo();
+    window.vatittlemn->setChecked(true);
+    QCoreApplication::processEvents();
+
+    for (int interval : {LinkIntervalMs, 0}) {
+        if (interval > 0)
+            std::printf("ShowMeasurement, one reading every %d ms, %d readings per row\n",
+                        interval, calls);
+        else
+            std::printf("\nShowMeasurement, readings back to back, %d per row\n", calls * 4);
+        std::printf("%-10s %-16s %12s %12s %14s\n", "displays", "statistics page", "mean ms",
+                    "max ms", "event pass ms");
+        for (bool page : {true, false}) {
+            for (bool show : {true, false}) {
+                const int count = interval > 0 ? calls : calls * 4;
+                const Figures f = Run(window, show, page, count, interval);
+                std::printf("%-10s %-16s %12.4f %12.4f %14.4f\n", show ? "shown" : "not shown",
+                            page ? "shown" : "not shown", f.meanCall, f.maxCall, f.meanPass);
+            }
+        }
+    }
+    PsuFrontpF = nullptr;
+    psucomf = nullptr;
+    NgrafF = nullptr;
+    return 0;
+}

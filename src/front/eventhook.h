@@ -1,0 +1,15 @@
+#pragma once
+// Hands the events of one object to a function before the object sees them.
+// The window's own event filter also serves as its key preview on the whole
+// application, so it sees every event of every control; a hook per control
+// keeps a click or a key from being handled twice.
+
+#include <QObject>
+
+#include <functional>
+
+class QEvent;
+
+// The handler returns true to drop the event. The hook is a child of its
+// target and lives as long as it does.
+void InstallEventHook(QObject* target, std::function<bool(QEvent*)> handler);

@@ -1,0 +1,254 @@
+// Readings: the value displays, the statistics and their grid, the load bars,
+// the limit flags, the status texts and the output indicator.
+#include "front/psufrontpf.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "foundation/qoinput.h"
+#include "front/displayrules.h"
+#include "front/peerwindows.h"
+#include "front/qofront.h"
+#include "front/statistics.h"
+#include "front/widgetprops.h"
+#include "graph/qograf.h"
+#include "platform/numtext.h"
+#include "platform/tickclock.h"
+
+#include <QApplication>
+
+#include <limits>
+#include <mutex>
+
+namespace {
+
+constexpr TColor Red = 0x0000FF;
+constexpr TColor Grey = 0x808080;
+constexpr TColor Yellow = 0x00FFFF;
+
+const QString Ohm = QStringLiteral("\u03a9");
+
+// This runs up to 18 times a second; a palette is only written when it
+// changes, since every write re-polishes the widget.
+void SetFontColorIfChanged(QWidget* widget, TColor color)
+{
+    if (FontColorOf(widget) != color)
+        SetFontColor(widget, color);
+}
+
+void SetEditBackground(QLineEdit* edit, const QColor& color)
+{
+    if (edit->palette().color(QPalette::Base) == color)
+        return;
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, color);
+    edit->setPalette(p);
+}
+
+// The background a set edit shows without a limit flag: the one in its tag,
+// clDefault being the toolkit's own edit background.
+QColor IdleBackground(const QLineEdit* edit)
+{
+    const int idle = Tag(edit);
+    if (idle == clDefault)
+        return QApplication::palette(edit).color(QPalette::Base);
+    return ToQColor(static_cast<TColor>(idle));
+}
+
+front::BarPlace PlaceOf(const QWidget* bar)
+{
+    return {bar->x(), bar->width()};
+}
+
+void PlaceBar(QWidget* bar, front::BarPlace place)
+{
+    if (PlaceOf(bar) == place)
+        return;
+    bar->setGeometry(place.left, bar->y(), place.width, bar->height());
+}
+
+} // namespace
+
+void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
+{
+    if (ShowBusy)
+        return;
+    const double measVolt = MeasVoltShown;
+    const double measAmp = MeasAmpShown;
+    if (!(measVolt > NoReading) || !(measAmp > NoReading))
+        return;
+    // Nothing here lays out or paints at once: the widgets' layout requests
+    // and repaints are posted and coalesced until the event loop runs again,
+    // so the window changes in one step after the call. Turning updates off
+    // around the call would add nothing but a repaint of the whole window
+    // when they are turned back on.
+    ShowBusy = true;
+
+    if (DecimalSeparator != '.')
+        PostMessage(MainHandle, FrontMsg, fmFixDecimalSeparator, 0);
+
+    const qint32 status = StatusWordShown;
+    const double dmmValue = DmmValueShown;
+    const front::ReadingValues values =
+        front::WorkingValues(measVolt, measAmp, FilteredAmpShown, CurrentFilter, status);
+    front::HoldMeanResistance(status);
+
+    if (!StatPaused) {
+        const bool ohmCounted = front::CountPoint(values, dmmValue);
+        SetFontColorIfChanged(statr, ohmCounted ? DisplayColor : Grey);
+    }
+    spointsl->setText(front::PointsText(StatCount, StatDmmCount, HasDmm, StatPaused));
+
+    if (tabInfo->currentWidget() == Tabstatistic)
+        ShowStatisticsGrid();
+    if (show)
+        ShowValues(values);
+    if (HasDmm)
+        ShowDmmBar(dmmValue);
+
+    PlaceBar(voltbarp, front::VoltBarPlace(values.volt, DisplayMaxVolt, PlaceOf(voltbarp)));
+    PlaceBar(ampbarp, front::AmpBarPlace(measAmp, DisplayMaxAmp, PlaceOf(ampbarp)));
+    PlaceBar(wattbarp, front::WattBarPlace(values.watt, DisplayMaxPower, PlaceOf(wattbarp)));
+
+    ShowLimitFlags(status);
+    psustatusl->setText(front::StatusLineText(status, commTime, GraphPaintTime));
+    LastCommTime = commTime;
+
+    if (status != LastStatusWord) {
+        ShowOutputState(front::OutputOn(status));
+        LastStatusWord = status;
+    }
+
+    if (vatittlemn->isChecked())
+        front::SetApplicationTitle(front::TaskbarTitle(values.watt, values.volt, values.amp));
+
+    if (StatClearPending) {
+        PostMessage(MainHandle, FrontMsg, fmClearStatistics, 0);
+        StatClearPending = false;
+    }
+    ShowBusy = false;
+}
+
+void TPsuFrontpF::ShowStatisticsGrid()
+{
+    auto writeRow = [this](int row, const front::StatRowTexts& texts) {
+        if (texts.hasMean)
+            SetGridCell(StatSG, 2, row, texts.mean);
+        SetGridCell(StatSG, 1, row, texts.min);
+        SetGridCell(StatSG, 3, row, texts.max);
+        SetGridCell(StatSG, 4, row, texts.pkpk);
+    };
+    writeRow(1, front::StatRow(StatVoltMin, StatVoltMax, StatVoltSum, StatCount, false));
+    writeRow(2, front::StatRow(StatAmpMin, StatAmpMax, StatAmpSum, StatCount, false));
+    writeRow(3, front::StatRow(StatOhmMin, StatOhmMax, StatOhmSum, StatCount, false));
+    writeRow(4, front::StatRow(StatWattMin, StatWattMax, StatWattSum, StatCount, false));
+    if (HasDmm)
+        writeRow(6, front::StatRow(StatDmmMin, StatDmmMax, StatDmmSum, StatDmmCount, true));
+
+    const front::EnergyRowTexts energy =
+        front::EnergyRow(whahmn->isChecked(), EnergyWhShown, ChargeAhShown);
+    SetGridCell(StatSG, 0, 5, energy.title);
+    SetGridCell(StatSG, 1, 5, QString());
+    SetGridCell(StatSG, 2, 5, QString());
+    SetGridCell(StatSG, 3, 5, energy.max);
+    SetGridCell(StatSG, 4, 5, QString());
+
+    const double seconds = static_cast<double>(TickCount64() - StatStartTick) * 0.001;
+    sruntime->setText(DurationToLongStr(
+        front::TruncLimited(seconds, 0, std::numeric_limits<qint32>::max())));
+}
+
+void TPsuFrontpF::ShowValues(const front::ReadingValues& values)
+{
+    statv->setText(FmtSI(values.volt) + QLatin1Char('V'));
+    stata->setText(FmtSI(values.amp) + QLatin1Char('A'));
+    // The last counted resistance (or the mean while the output is off), so
+    // that the display does not drop to 0 between loads.
+    statr->setText(FmtSI(StatOhmLast) + Ohm);
+    statp->setText(FmtSI(values.watt) + QLatin1Char('W'));
+    statr->setToolTip(Format(QStringLiteral("Old R and R ... %.6f \u03a9   R %.6f \u03a9"),
+                             {StatOhmLast, values.ohm}));
+
+    if (!HasDmm)
+        return;
+    QString unit;
+    QString rest;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        unit = DmmUnitShown.text();
+        rest = DmmRestShown;
+    }
+    dmmstat->setText(rest + QStringLiteral("  Range: ") + FloatToStrGeneral(DmmRangeShown));
+    const double dmmValue = DmmValueShown;
+    if (dmmValue > NoReading) {
+        statDMM->setText(FmtSI2(dmmValue) + unit);
+        infoDMM->setText(DmmAutoShown ? QStringLiteral("AUTO") : QStringLiteral("Manual"));
+    } else {
+        statDMM->setText(QStringLiteral(" << OL >> "));
+    }
+}
+
+void TPsuFrontpF::ShowDmmBar(double dmmValue)
+{
+    if (!(dmmValue > NoReading)) {
+        dmmBarP->hide();
+        return;
+    }
+    PlaceBar(dmmBarP, front::DmmBarPlace(dmmValue, DmmRangeShown, ThermistorMode,
+                                         PlaceOf(statDMM), PlaceOf(dmmBarP)));
+    dmmBarP->show();
+}
+
+void TPsuFrontpF::ShowLimitFlags(qint32 statusWord)
+{
+    const front::LimitFlags flags = front::LimitFlagsOf(statusWord);
+    vliml->setVisible(flags.cv);
+    SetEditBackground(volted, flags.cv ? ToQColor(Yellow) : IdleBackground(volted));
+    aliml->setVisible(flags.cc);
+    SetEditBackground(amped, flags.cc ? ToQColor(Yellow) : IdleBackground(amped));
+    SetFontColorIfChanged(statv, flags.voltRed ? Red : DisplayColor);
+    SetFontColorIfChanged(stata, flags.ampRed ? Red : DisplayColor);
+    SetFontColorIfChanged(statp, flags.wattRed ? Red : DisplayColor);
+    statuslabel->setText(flags.statusText);
+}
+
+void TPsuFrontpF::ShowOutputState(bool on)
+{
+    OutputShownOn = on;
+    if (on) {
+        OutputMN->setText(QStringLiteral("&OUTPUT !"));
+        OutputMN->setIcon(enabledoutmn->icon());
+        SetColor(Output, static_cast<TColor>(Tag(Output)));
+        Output->setFrameShadow(QFrame::Raised);
+    } else {
+        OutputMN->setText(QStringLiteral("&output"));
+        OutputMN->setIcon(disabledoutmn->icon());
+        SetDefaultColor(Output);
+        Output->setFrameShadow(QFrame::Sunken);
+    }
+}
+
+void TPsuFrontpF::clearstatmnClick()
+{
+    front::ClearMainStatistics(TickCount64());
+    SendMessage(CommHandle, CommMsg, cmStatisticsCleared, 0);
+}
+
+void TPsuFrontpF::CrearDMMStatMNClick()
+{
+    front::ClearDmmStatistics();
+}
+
+void TPsuFrontpF::statLBDblClick()
+{
+    CrearDMMStatMNClick();
+}
+
+void TPsuFrontpF::spointslClick()
+{
+    StatPaused = !StatPaused;
+}
+
+void TPsuFrontpF::sruntimeDblClick()
+{
+    clearstatmnClick();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The rules of the set values that need no widget: the limit of a typed
+// value, the scroll-bar scales and the slow change in 50 steps.
+
+#include <QtGlobal>
+
+namespace front {
+
+// A scroll-bar position counts tenths of a volt or hundredths of an ampere.
+constexpr double VoltBarScale = 10;
+constexpr double AmpBarScale = 100;
+
+// A typed value above 1.1 times the model's maximum becomes the maximum
+// itself; there is no lower limit.
+double LimitedSetValue(double typed, double displayMax);
+
+// The bar position of a set value: value x scale truncated toward zero (the
+// bar itself keeps the position within its range).
+int BarPositionOf(double value, double scale);
+
+// The state of the slow change and the set values it moves. The window
+// keeps it in the shared SlowChange* / SlowBase* / SlowStep* values.
+struct SlowChange {
+    bool active = false;
+    qint32 stepCount = 0;
+    double baseVoltage = 0;
+    double baseCurrent = 0;
+    double stepVoltage = 0;
+    double stepCurrent = 0;
+};
+
+constexpr qint32 SlowChangeSteps = 50;
+
+// One application of the set values. With `slow` and the option ticked a
+// change of more than 0.0001 from the bases starts a change of 50 steps of
+// 0.02 of the difference each; while a change runs, every slow application
+// makes its next step (setVoltage and setCurrent move) and the 50th returns
+// to idle with the bases at the final values. Any other application rebases
+// and zeroes the increments, so a running change holds the values just
+// applied until its 50th step. True when a step was made.
+bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent, bool slow,
+                     bool optionTicked);
+
+} // namespace front

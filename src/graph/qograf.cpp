@@ -1,0 +1,3 @@
+#include "graph/qograf.h"
+
+double GraphPaintTime = -1.0;

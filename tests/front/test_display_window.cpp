@@ -1,0 +1,533 @@
+// The measurement display of the main window: the published readings go in,
+// the widgets are read back.
+#include "frontfixture.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "front/peerwindows.h"
+#include "front/qofront.h"
+#include "front/widgetprops.h"
+#include "platform/numtext.h"
+#include "platform/tickclock.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+constexpr qint32 OutputOnWord = 64;
+constexpr TColor Grey = 0x808080;
+constexpr TColor Red = 0x0000FF;
+const QColor Yellow(255, 255, 0);
+
+class DisplayTest : public FrontTest {
+protected:
+    void SetUp() override
+    {
+        FrontTest::SetUp();
+        CreateWindow();
+        DisplayMaxVolt = 30;
+        DisplayMaxAmp = 5;
+        DisplayMaxPower = 150;
+    }
+
+    static void Reading(double volt, double amp, qint32 status = OutputOnWord)
+    {
+        MeasVoltShown = volt;
+        MeasAmpShown = amp;
+        FilteredAmpShown = amp;
+        StatusWordShown = status;
+    }
+
+    void Show(bool show = true, qint32 commTime = 85) { window->ShowMeasurement(show, commTime); }
+
+    QString Cell(int col, int row) const { return GridCell(window->StatSG, col, row); }
+
+    void ShowStatisticsPage() { window->tabInfo->setCurrentWidget(window->Tabstatistic); }
+};
+
+TEST_F(DisplayTest, CreationShowsTheZeroReadingAndCountsNothing)
+{
+    EXPECT_EQ(StatCount, 0);
+    for (double max : {StatVoltMax, StatAmpMax, StatWattMax, StatOhmMax, StatDmmMax})
+        EXPECT_EQ(max, -1e14);
+    for (double min : {StatVoltMin, StatAmpMin, StatWattMin, StatOhmMin, StatDmmMin})
+        EXPECT_EQ(min, 1e14);
+    EXPECT_EQ(StatDmmCount, 0);
+    EXPECT_EQ(window->statv->text(), " 0.000V");
+    EXPECT_EQ(window->statr->text(), QString::fromUtf8(" 0.000\u03a9"));
+    EXPECT_EQ(window->statuslabel->text(), "");
+    EXPECT_EQ(window->psustatusl->text(), "0 HEX;     0 -1.00 ms ");
+    EXPECT_TRUE(window->vliml->isHidden());
+    EXPECT_TRUE(window->aliml->isHidden());
+    EXPECT_EQ(window->voltbarp->width(), 0);
+    EXPECT_FALSE(ShowBusy);
+}
+
+TEST_F(DisplayTest, AMissingVoltageOrCurrentChangesNothing)
+{
+    Reading(5, 1);
+    Show();
+    const double missing[][2] = {{NoReading, 1}, {5, NoReading}, {-3e8, 1}};
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m[0]);
+        const qint64 count = StatCount;
+        const QString status = window->psustatusl->text();
+        Reading(m[0], m[1], 3);
+        Show(true, 999);
+        EXPECT_EQ(StatCount, count);
+        EXPECT_EQ(window->psustatusl->text(), status);
+        EXPECT_EQ(window->statv->text(), " 5.000V");
+        EXPECT_TRUE(window->vliml->isHidden());
+        EXPECT_FALSE(ShowBusy);
+    }
+}
+
+TEST_F(DisplayTest, ValueDisplaysOnlyWithShowTheRestAlways)
+{
+    Reading(12, 1.5, OutputOnWord + 1);
+    Show(false, 90);
+    EXPECT_EQ(window->statv->text(), " 0.000V");
+    EXPECT_EQ(StatCount, 1);
+    EXPECT_EQ(window->voltbarp->width(), 83);
+    EXPECT_FALSE(window->vliml->isHidden());
+    EXPECT_EQ(window->psustatusl->text(), "41 HEX;    90 -1.00 ms ");
+
+    Show(true, 90);
+    EXPECT_EQ(window->statv->text(), "12.000V");
+    EXPECT_EQ(window->stata->text(), " 1.500A");
+    EXPECT_EQ(window->statp->text(), "18.000W");
+    EXPECT_EQ(window->statr->text(), QString::fromUtf8(" 8.000\u03a9"));
+    EXPECT_EQ(window->statr->toolTip(),
+              QString::fromUtf8("Old R and R ... 8.000000 \u03a9   R 8.000000 \u03a9"));
+    EXPECT_EQ(StatCount, 2);
+
+    // The working current is the filtered one when the filter is on; the
+    // current bar keeps the unfiltered reading.
+    CurrentFilter = true;
+    FilteredAmpShown = 1.0;
+    Show();
+    EXPECT_EQ(window->stata->text(), " 1.000A");
+    EXPECT_EQ(window->statp->text(), "12.000W");
+    EXPECT_EQ(window->ampbarp->width(), 63);
+}
+
+TEST_F(DisplayTest, ResistanceDisplayShowsTheLastCountedResistance)
+{
+    struct Case {
+        const char* what;
+        double volt, amp;
+        TColor color;
+        const char* statr;
+    };
+    const Case cases[] = {
+        {"a load", 12, 1.5, DisplayColor, " 8.000\u03a9"},
+        {"exactly 5 mA: no resistance, the last one stays", 20, 0.005, Grey, " 8.000\u03a9"},
+        {"exactly 50 mW", 0.5, 0.1, Grey, " 8.000\u03a9"},
+        {"another load", 10, 2, DisplayColor, " 5.000\u03a9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double sumBefore = StatOhmSum;
+        const double lastBefore = StatOhmLast;
+        Reading(c.volt, c.amp);
+        Show();
+        EXPECT_EQ(FontColorOf(window->statr), c.color);
+        EXPECT_EQ(window->statr->text(), QString::fromUtf8(c.statr));
+        if (c.color == Grey) {
+            EXPECT_EQ(StatOhmSum, sumBefore + lastBefore);
+        }
+    }
+}
+
+TEST_F(DisplayTest, WithTheOutputOffTheMeanResistanceIsShown)
+{
+    StatCount = 10;
+    StatOhmSum = 50;
+    StatOhmLast = 8;
+    Reading(3, 0.2, 0);
+    Show();
+    EXPECT_EQ(window->statr->text(), QString::fromUtf8(" 5.000\u03a9"));
+    Show();
+    Show();
+    EXPECT_EQ(StatCount, 13);
+    EXPECT_DOUBLE_EQ(StatOhmSum / StatCount, 5);
+    EXPECT_EQ(window->statr->text(), QString::fromUtf8(" 5.000\u03a9"));
+}
+
+TEST_F(DisplayTest, PausedCountsNothingWhileTheDisplaysGoOn)
+{
+    StatCount = 42;
+    StatPaused = true;
+    Reading(12, 1.5, OutputOnWord + 1);
+    Show();
+    EXPECT_EQ(window->spointsl->text(), "42 Points. Paused!");
+    EXPECT_EQ(StatCount, 42);
+    EXPECT_EQ(window->statv->text(), "12.000V");
+    EXPECT_EQ(window->voltbarp->width(), 83);
+    EXPECT_FALSE(window->vliml->isHidden());
+}
+
+TEST_F(DisplayTest, PointCountWithAndWithoutMultimeter)
+{
+    Reading(5, 1);
+    for (int i = 0; i < 7; ++i) {
+        DmmValueShown = i < 5 ? 1.0 : double(NoReading);
+        Show(false);
+    }
+    EXPECT_EQ(window->spointsl->text(), "7 / 5");
+    HasDmm = false;
+    Show(false);
+    EXPECT_EQ(window->spointsl->text(), "8");
+}
+
+TEST_F(DisplayTest, TwoClicksOnThePointCountPauseAndResume)
+{
+    QTest::mouseClick(window->spointsl, Qt::LeftButton);
+    EXPECT_TRUE(StatPaused);
+    QTest::mouseClick(window->spointsl, Qt::LeftButton);
+    EXPECT_FALSE(StatPaused);
+}
+
+TEST_F(DisplayTest, GridWhileTheStatisticsPageIsShown)
+{
+    ShowStatisticsPage();
+    const double readings[][2] = {{10, 1}, {12, 2}, {14, 3}};
+    for (const auto& r : readings) {
+        Reading(r[0], r[1]);
+        DmmValueShown = r[0] / 10;
+        Show(false);
+    }
+    EXPECT_EQ(Cell(1, 1), "10.000 ");
+    EXPECT_EQ(Cell(2, 1), "12.000 ");
+    EXPECT_EQ(Cell(3, 1), "14.000 ");
+    EXPECT_EQ(Cell(4, 1), " 4.000 ");
+    EXPECT_EQ(Cell(2, 2), " 2.000 ");
+    EXPECT_EQ(Cell(1, 4), "10.000 ");
+    EXPECT_EQ(Cell(3, 4), "42.000 ");
+    EXPECT_EQ(Cell(3, 3), "10.000 ");
+    EXPECT_EQ(Cell(1, 3), " 4.667 ");
+    EXPECT_EQ(Cell(2, 6), "1.2000  ");
+    EXPECT_EQ(Cell(4, 6), "0.4000  ");
+
+    EnergyWhShown = 1.5;
+    ChargeAhShown = 0.25;
+    Show(false);
+    EXPECT_EQ(Cell(0, 5), "Energy Wh");
+    EXPECT_EQ(Cell(3, 5), " 1.500 ");
+    window->whahmn->setChecked(true);
+    Show(false);
+    EXPECT_EQ(Cell(0, 5), "Energy Ah");
+    EXPECT_EQ(Cell(3, 5), " 0.250 ");
+    for (int col : {1, 2, 4})
+        EXPECT_EQ(Cell(col, 5), "") << col;
+}
+
+TEST_F(DisplayTest, AMeanCellWithASumOfZeroKeepsItsText)
+{
+    ShowStatisticsPage();
+    window->clearstatmnClick();
+    SetGridCell(window->StatSG, 2, 1, QStringLiteral("before"));
+    Reading(0, 0);
+    Show(false);
+    Show(false);
+    EXPECT_EQ(Cell(2, 1), "before");
+    EXPECT_EQ(Cell(3, 1), " 0.000 ");
+}
+
+TEST_F(DisplayTest, MultimeterRowBeforeAnyMultimeterReading)
+{
+    ShowStatisticsPage();
+    window->CrearDMMStatMNClick();
+    SetGridCell(window->StatSG, 2, 6, QStringLiteral("before"));
+    DmmValueShown = NoReading;
+    Reading(5, 1);
+    Show(false);
+    EXPECT_EQ(Cell(1, 6), "100000.000 G");
+    EXPECT_EQ(Cell(3, 6), "-100000.000 G");
+    EXPECT_EQ(Cell(4, 6), "-200000.000 G");
+    EXPECT_EQ(Cell(2, 6), "before");
+}
+
+TEST_F(DisplayTest, GridAndRunTimeRestWhileAnotherPageIsShown)
+{
+    ShowStatisticsPage();
+    Reading(5, 1);
+    Show(false);
+    const QString min = Cell(1, 1);
+    const QString runtime = window->sruntime->text();
+    window->tabInfo->setCurrentWidget(window->Tabcurve);
+    Reading(2, 1);
+    AdvanceTickClock(120000);
+    Show(false);
+    EXPECT_EQ(Cell(1, 1), min);
+    EXPECT_EQ(window->sruntime->text(), runtime);
+    EXPECT_EQ(StatCount, 2);
+}
+
+TEST_F(DisplayTest, RunTimeRestartsWithAClear)
+{
+    ShowStatisticsPage();
+    Reading(5, 1);
+    AdvanceTickClock(3 * 3600 * 1000 + 61000);
+    Show(false);
+    EXPECT_EQ(window->sruntime->text(), "3h 1m 1s");
+    window->clearstatmnClick();
+    Show(false);
+    EXPECT_EQ(window->sruntime->text(), "0s");
+    AdvanceTickClock(61000);
+    Show(false);
+    EXPECT_EQ(window->sruntime->text(), "1m 1s");
+}
+
+struct BarCase {
+    const char* what;
+    double volt, amp;
+    QRect volts, amps, watts; // left and width are compared
+};
+
+TEST_F(DisplayTest, LoadBars)
+{
+    // DisplayMaxVolt 30, DisplayMaxAmp 5, DisplayMaxPower 150.
+    const BarCase cases[] = {
+        {"a load", 15, 2.5, {6, 0, 104, 0}, {6, 0, 104, 0}, {6, 0, 52, 0}},
+        {"a current of 0 keeps the current bar", 0, 0, {6, 0, 0, 0}, {6, 0, 104, 0},
+         {6, 0, 52, 0}},
+        {"minus the maximum current", 1, -5, {6, 0, 7, 0}, {7, 0, 208, 0}, {208, 0, 7, 0}},
+        {"a thousandth of the maximum power below zero", 1, -0.15, {6, 0, 7, 0},
+         {208, 0, 7, 0}, {208, 0, 1, 0}},
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reading(c.volt, c.amp);
+        Show(false);
+        const std::pair<QWidget*, QRect> bars[] = {
+            {window->voltbarp, c.volts}, {window->ampbarp, c.amps}, {window->wattbarp, c.watts}};
+        for (const auto& bar : bars) {
+            SCOPED_TRACE(bar.first->objectName().toStdString());
+            EXPECT_EQ(bar.first->x(), bar.second.x());
+            EXPECT_EQ(bar.first->width(), bar.second.width());
+        }
+    }
+}
+
+TEST_F(DisplayTest, LimitFlagsColoursAndStatusText)
+{
+    Reading(5, 1, 3);
+    Show();
+    EXPECT_FALSE(window->vliml->isHidden());
+    EXPECT_FALSE(window->aliml->isHidden());
+    EXPECT_EQ(window->volted->palette().color(QPalette::Base), Yellow);
+    EXPECT_EQ(window->amped->palette().color(QPalette::Base), Yellow);
+    EXPECT_EQ(window->statuslabel->text(), " ERROR");
+
+    Reading(5, 1, 512);
+    Show();
+    EXPECT_TRUE(window->vliml->isHidden());
+    EXPECT_TRUE(window->aliml->isHidden());
+    EXPECT_EQ(FontColorOf(window->statp), Red);
+    EXPECT_EQ(FontColorOf(window->statv), DisplayColor);
+    EXPECT_EQ(window->statuslabel->text(), " TEMP");
+
+    Reading(5, 1, 2048 + 1024);
+    Show();
+    EXPECT_EQ(FontColorOf(window->statv), Red);
+    EXPECT_EQ(FontColorOf(window->stata), Red);
+    EXPECT_EQ(FontColorOf(window->statp), DisplayColor);
+    EXPECT_EQ(window->statuslabel->text(), "");
+}
+
+TEST_F(DisplayTest, WithoutAFlagTheEditsShowTheirFocusColour)
+{
+    SetTag(window->volted, clDefault);
+    SetTag(window->amped, 0);
+    Reading(5, 1, 0);
+    Show();
+    EXPECT_EQ(window->volted->palette().color(QPalette::Base),
+              QApplication::palette(window->volted).color(QPalette::Base));
+    EXPECT_EQ(window->amped->palette().color(QPalette::Base), QColor(0, 0, 0));
+}
+
+TEST_F(DisplayTest, OutputIndicatorIsDrawnOncePerStatusWord)
+{
+    Reading(5, 1, OutputOnWord);
+    Show();
+    EXPECT_EQ(window->OutputMN->text(), "&OUTPUT !");
+    EXPECT_EQ(window->OutputMN->icon().cacheKey(), window->enabledoutmn->icon().cacheKey());
+    EXPECT_TRUE(OutputShownOn);
+    EXPECT_EQ(ColorOf(window->Output), static_cast<TColor>(Tag(window->Output)));
+    EXPECT_EQ(window->Output->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(LastStatusWord, OutputOnWord);
+
+    // A mark that only a redraw removes.
+    window->OutputMN->setText(QStringLiteral("mark"));
+    Show();
+    EXPECT_EQ(window->OutputMN->text(), "mark");
+
+    Post(fmConnected, 2);
+    Show();
+    EXPECT_EQ(window->OutputMN->text(), "&OUTPUT !");
+
+    Reading(5, 1, 0);
+    Show();
+    EXPECT_EQ(window->OutputMN->text(), "&output");
+    EXPECT_EQ(window->OutputMN->icon().cacheKey(), window->disabledoutmn->icon().cacheKey());
+    EXPECT_FALSE(OutputShownOn);
+    EXPECT_EQ(window->Output->frameShadow(), QFrame::Sunken);
+}
+
+TEST_F(DisplayTest, MultimeterDisplayAndBar)
+{
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        DmmUnitShown = QStringLiteral("V");
+        DmmRestShown = QStringLiteral("VOLT:DC,AUTO");
+    }
+    DmmValueShown = 1.2345;
+    DmmRangeShown = 2;
+    DmmAutoShown = true;
+    Reading(5, 1);
+    Show(false);
+    // Without the value displays only the bar follows.
+    EXPECT_EQ(window->statDMM->text(), "0.000  ");
+    EXPECT_EQ(window->dmmBarP->x(), window->statDMM->x());
+    EXPECT_EQ(window->dmmBarP->width(), 197);
+
+    Show(true);
+    EXPECT_EQ(window->statDMM->text(), "1.2345  V");
+    EXPECT_EQ(window->infoDMM->text(), "AUTO");
+    EXPECT_EQ(window->dmmstat->text(), "VOLT:DC,AUTO  Range: 2");
+    EXPECT_FALSE(window->dmmBarP->isHidden());
+
+    DmmAutoShown = false;
+    DmmValueShown = -1;
+    Show(true);
+    EXPECT_EQ(window->infoDMM->text(), "Manual");
+    EXPECT_EQ(window->dmmBarP->width(), 160);
+    EXPECT_EQ(window->dmmBarP->x(), window->statDMM->x() + window->statDMM->width() - 160);
+
+    DmmValueShown = NoReading;
+    Show(true);
+    EXPECT_EQ(window->statDMM->text(), " << OL >> ");
+    EXPECT_TRUE(window->dmmBarP->isHidden());
+}
+
+TEST_F(DisplayTest, TaskbarTitleWhileTheOptionIsTicked)
+{
+    front::SetApplicationTitle(QStringLiteral("before"));
+    Reading(5.0, 2.468);
+    Show(false);
+    EXPECT_EQ(front::ApplicationTitle(), "before");
+    window->vatittlemn->setChecked(true);
+    Show(false);
+    EXPECT_EQ(front::ApplicationTitle(), "12.3W 5.0V 2.5A");
+}
+
+TEST_F(DisplayTest, APendingClearPostsOneClearAtTheEndOfTheNextReading)
+{
+    FrontMsgSpy spy(window.get());
+    Reading(5, 1);
+    Show();
+    Show();
+    StatClearPending = true;
+    Reading(NoReading, 1);
+    Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(fmClearStatistics), 0);
+    EXPECT_TRUE(StatClearPending);
+
+    Reading(5, 1);
+    Show();
+    EXPECT_FALSE(StatClearPending);
+    Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(fmClearStatistics), 1);
+    EXPECT_EQ(StatCount, 0);
+    EXPECT_EQ(sent.count(cmStatisticsCleared), 1);
+}
+
+TEST_F(DisplayTest, ADecimalSeparatorOtherThanPointIsPutRight)
+{
+    FrontMsgSpy spy(window.get());
+    DecimalSeparator = ',';
+    Reading(5, 1);
+    Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(fmFixDecimalSeparator), 1);
+    EXPECT_EQ(DecimalSeparator.load(), '.');
+}
+
+TEST_F(DisplayTest, ClearingTheMainStatisticsKeepsTheMultimeterAndTheShownResistance)
+{
+    ShowStatisticsPage();
+    Reading(12, 1.5);
+    DmmValueShown = 2.5;
+    Show();
+    const QString dmmRow[] = {Cell(1, 6), Cell(2, 6), Cell(3, 6), Cell(4, 6)};
+    std::function<void()> triggers[] = {
+        [&] { window->clearstatmn->trigger(); },
+        [&] { QTest::mouseDClick(window->sruntime, Qt::LeftButton); },
+        [&] { Post(fmClearStatistics); },
+    };
+    for (auto& trigger : triggers) {
+        Show();
+        sent.received.clear();
+        trigger();
+        EXPECT_EQ(StatCount, 0);
+        EXPECT_EQ(StatVoltMax, -1e14);
+        EXPECT_EQ(StatOhmLast, 8);
+        EXPECT_EQ(StatDmmSum, 2.5 * StatDmmCount);
+        EXPECT_GT(StatDmmCount, 0);
+        EXPECT_EQ(sent.count(cmStatisticsCleared), 1);
+        DmmValueShown = NoReading;
+        Show();
+        DmmValueShown = 2.5;
+        const QString after[] = {Cell(1, 6), Cell(2, 6), Cell(3, 6), Cell(4, 6)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(after[i], dmmRow[i]);
+    }
+}
+
+TEST_F(DisplayTest, ClearingTheMultimeterStatistics)
+{
+    ShowStatisticsPage();
+    std::function<void()> triggers[] = {
+        [&] { window->CrearDMMStatMN->trigger(); },
+        [&] { QTest::mouseDClick(window->statLB, Qt::LeftButton); },
+        [&] { Post(fmClearDmmStatistics); },
+    };
+    for (auto& trigger : triggers) {
+        DmmValueShown = 1;
+        Reading(5, 1);
+        Show();
+        const qint64 count = StatCount;
+        trigger();
+        EXPECT_EQ(StatDmmCount, 0);
+        EXPECT_EQ(StatDmmMax, -1e14);
+        EXPECT_EQ(StatCount, count);
+    }
+}
+
+TEST_F(DisplayTest, ReadingMessages)
+{
+    Reading(12, 1.5);
+    Post(fmShowReading, 123);
+    EXPECT_EQ(window->statv->text(), "12.000V");
+    EXPECT_EQ(window->psustatusl->text(), "40 HEX;   123 -1.00 ms ");
+    EXPECT_EQ(LastCommTime, 123);
+
+    // The processing message shows the last communication time, not its own,
+    // and leaves the value displays alone.
+    Reading(6, 1.5);
+    Post(fmProcessReading, 999);
+    EXPECT_EQ(window->psustatusl->text(), "40 HEX;   123 -1.00 ms ");
+    EXPECT_EQ(window->statv->text(), "12.000V");
+    EXPECT_EQ(StatCount, 2);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The set values at the instrument's end: the main window, the communication
+// window and the link run against the simulated instrument, connected from
+// the Settings menu as a user connects, and the tests read the command lines
+// the instrument received.
+#include "frontfixture.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "link/qonet.h"
+#include "platform/numtext.h"
+#include "support/fakepsu.h"
+#include "support/testhelpers.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int LinkTimeoutMs = 15000;
+
+// Lets time pass with the event loop running; paces the test, asserts nothing.
+void Pace(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+QString SetLine(double volt, double amp, bool output)
+{
+    return Format(QStringLiteral("volt %.3f;curr %.3f;output %d"), {volt, amp, output ? 1 : 0});
+}
+
+class InstrumentTest : public FrontTest {
+protected:
+    void SetUp() override
+    {
+        FrontTest::SetUp();
+        CreateWindow();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    void TearDown() override
+    {
+        SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+        EXPECT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs)) << "a link thread outlived its test";
+        FrontTest::TearDown();
+        fake.reset();
+        LinkRunning = false;
+    }
+
+    // Starts the simulator, types its device into the communication window,
+    // connects from the main window's Settings menu and waits until the
+    // model is identified and the link polls.
+    void Connect(const QString& model = QStringLiteral("SPE6103"))
+    {
+        FakePsuOptions options;
+        options.model = model;
+        fake = std::make_unique<FakePsu>(options);
+        ASSERT_TRUE(fake->start());
+        comm->hoste->clear();
+        QTest::keyClicks(comm->hoste, fake->devicePath());
+        window->connectmi->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return LinkRunning && DisplayMaxVolt > 0; }, LinkTimeoutMs));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return window->voltsb->maximum() == int(10 * DisplayMaxVolt + 2); },
+            LinkTimeoutMs));
+        // Identification shows the graph window, which the layouts later
+        // embed in this one; the keyboard stays with the main window.
+        QApplication::setActiveWindow(window.get());
+        fake->clearReceived();
+    }
+
+    QStringList SetLines() const
+    {
+        QStringList lines;
+        for (const QString& line : fake->received()) {
+            if (line.startsWith(QStringLiteral("volt ")))
+                lines << line;
+        }
+        return lines;
+    }
+
+    // Waits for the line, then a few link turns more, so that a second
+    // command would have arrived as well.
+    bool Received(const QString& line)
+    {
+        const bool arrived = fake->waitForLine(line, LinkTimeoutMs);
+        Pace(400);
+        return arrived;
+    }
+
+    static void Type(QLineEdit* edit, const QString& text,
+                     Qt::KeyboardModifiers enter = Qt::NoModifier)
+    {
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return, enter);
+    }
+
+    std::unique_ptr<FakePsu> fake;
+};
+
+TEST_F(InstrumentTest, EnterSendsTheTypedValueOnce)
+{
+    Connect();
+    Type(window->volted, QStringLiteral("12.345"));
+    ASSERT_TRUE(Received(SetLine(12.345, 0.1, false)));
+    EXPECT_EQ(SetLines(), QStringList{SetLine(12.345, 0.1, false)});
+    EXPECT_EQ(window->voltsb->value(), 123);
+    EXPECT_DOUBLE_EQ(fake->setVoltage(), 12.345);
+}
+
+TEST_F(InstrumentTest, ShiftEnterPassesTheSlowChange)
+{
+    Connect();
+    window->animateMN->setChecked(true);
+    Type(window->amped, QStringLiteral("1.5"), Qt::ShiftModifier);
+    ASSERT_TRUE(Received(SetLine(1, 1.5, false)));
+    EXPECT_EQ(SetLines(), QStringList{SetLine(1, 1.5, false)});
+}
+
+TEST_F(InstrumentTest, SlowChangeFromZeroToTenVoltsInFiftyCommands)
+{
+    Connect();
+    Type(window->volted, QStringLiteral("0"), Qt::ShiftModifier);
+    ASSERT_TRUE(Received(SetLine(0, 0.1, false)));
+    fake->clearReceived();
+
+    window->animateMN->setChecked(true);
+    Type(window->volted, QStringLiteral("10"));
+    // One step per displayed reading, every 190 ms or more: about ten seconds.
+    ASSERT_TRUE(fake->waitForLine(SetLine(10, 0.1, false), 60000)) << SetLines().size();
+    Pace(600);
+    QStringList expected;
+    for (int step = 1; step <= 50; ++step)
+        expected << SetLine(0.2 * step, 0.1, false);
+    EXPECT_EQ(SetLines(), expected);
+    EXPECT_EQ(window->volted->text(), "10");
+    EXPECT_EQ(window->voltsb->value(), 100);
+    EXPECT_FALSE(SlowChangeActive);
+}
+
+TEST_F(InstrumentTest, WheelOverTheCurrentEdit)
+{
+    Connect();
+    window->ampssb->setValue(150);
+    window->amped->setFocus();
+    const QPointF at(window->amped->width() / 2.0, window->amped->height() / 2.0);
+    QWheelEvent up(at, QPointF(window->amped->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->amped, &up);
+    ASSERT_TRUE(Received(SetLine(1, 1.51, false)));
+    EXPECT_EQ(SetLines(), QStringList{SetLine(1, 1.51, false)});
+    EXPECT_EQ(window->amped->text(), "1.51");
+}
+
+TEST_F(InstrumentTest, DraggingTheVoltageBar)
+{
+    Connect();
+    window->voltsb->setFocus();
+    window->voltsb->setSliderDown(true);
+    window->voltsb->setSliderPosition(55);
+    window->voltsb->setSliderDown(false);
+    ASSERT_TRUE(Received(SetLine(5.5, 0.1, false)));
+    EXPECT_EQ(SetLines(), QStringList{SetLine(5.5, 0.1, false)});
+    EXPECT_EQ(window->volted->text(), "5.500");
+}
+
+TEST_F(InstrumentTest, ShiftF9SwitchesTheOutputOnAndOff)
+{
+    Connect();
+    QTest::keyClick(window->volted, Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(Received(SetLine(1, 0.1, true)));
+    EXPECT_TRUE(fake->outputOn());
+    // The instrument's status brings the indicator along.
+    EXPECT_TRUE(WaitUntil([&] { return window->OutputMN->text() == "&OUTPUT !"; }, LinkTimeoutMs));
+
+    QTest::keyClick(window->volted, Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_TRUE(Received(SetLine(1, 0.1, false)));
+    EXPECT_FALSE(fake->outputOn());
+    EXPECT_TRUE(WaitUntil([&] { return window->OutputMN->text() == "&output"; }, LinkTimeoutMs));
+    EXPECT_EQ(SetLines(), (QStringList{SetLine(1, 0.1, true), SetLine(1, 0.1, false)}));
+}
+
+TEST_F(InstrumentTest, AThirtyVoltModelTakesUpToOnePointOneTimesItsMaximum)
+{
+    Connect(QStringLiteral("SPE3103"));
+    ASSERT_EQ(window->voltsb->maximum(), 302);
+    Type(window->volted, QStringLiteral("32"));
+    ASSERT_TRUE(Received(SetLine(32, 0.1, false)));
+    EXPECT_EQ(window->voltsb->value(), 302);
+    EXPECT_EQ(window->volted->text(), "32");
+
+    Type(window->volted, QStringLiteral("34"));
+    ASSERT_TRUE(Received(SetLine(30, 0.1, false)));
+    EXPECT_EQ(window->voltsb->value(), 300);
+    EXPECT_EQ(window->volted->text(), "30");
+    EXPECT_EQ(SetLines(), (QStringList{SetLine(32, 0.1, false), SetLine(30, 0.1, false)}));
+}
+
+TEST_F(InstrumentTest, AValueTypedBeforeIdentificationIsZero)
+{
+    Type(window->volted, QStringLiteral("5"));
+    EXPECT_EQ(SetVoltage.load(), 0);
+    EXPECT_EQ(window->volted->text(), "0");
+    Connect();
+    // Nothing was queued without a link; the next application carries the 0.
+    window->amped->setFocus();
+    Type(window->amped, QStringLiteral("0.2"), Qt::ShiftModifier);
+    ASSERT_TRUE(Received(SetLine(0, 0.2, false)));
+    EXPECT_EQ(SetLines(), QStringList{SetLine(0, 0.2, false)});
+}
+
+} // namespace
