@@ -156,7 +156,7 @@ void Tpsucomf::CommMessage(WindowMessage* message)
         WriteCommandSlot(lcSendText);
         break;
     case cmStatisticsCleared:
-        WriteCommandSlot(lcSkipTurn);
+        StatisticsCleared();
         break;
     case cmFlushConsole:
         AddLogLine(ConsoleBuffer);

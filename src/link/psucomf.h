@@ -84,6 +84,7 @@ private:
 
     // psucomf_requests.cpp
     void MeasureNow();
+    void StatisticsCleared();
     void RetryMeasureNow();
     void getdataClick();
     void measautomnClick(bool checked);

@@ -36,7 +36,7 @@ void Tpsucomf::MeasureNow()
     bool mayTake = false;
     {
         std::lock_guard<std::mutex> lock(CommandLock);
-        mayTake = !LinkRunning || comm::MeasureMayTakeSlot(PendingCommand);
+        mayTake = !LinkRunning || comm::SlotHoldsNoRequest(PendingCommand);
     }
     // Only this thread fills the slot; the link's fetch can only empty it, so
     // the answer still holds when the write follows.
@@ -51,6 +51,19 @@ void Tpsucomf::MeasureNow()
 void Tpsucomf::RetryMeasureNow()
 {
     MeasureNow();
+}
+
+// The idle turn after a statistics clear is worth nothing next to a command
+// the link has not fetched yet: writing it then would lose that command (the
+// clear that follows switching the output on would eat the "output 1").
+void Tpsucomf::StatisticsCleared()
+{
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        if (LinkRunning && !comm::SlotHoldsNoRequest(PendingCommand))
+            return;
+    }
+    WriteCommandSlot(lcSkipTurn);
 }
 
 void Tpsucomf::getdataClick()

@@ -77,7 +77,7 @@ bool DiffersInSingle(double value, float reference)
     return static_cast<float>(value) != reference;
 }
 
-bool MeasureMayTakeSlot(qint32 pendingCommand)
+bool SlotHoldsNoRequest(qint32 pendingCommand)
 {
     return pendingCommand == lcMeasure || pendingCommand == lcIdle || pendingCommand == lcNone;
 }

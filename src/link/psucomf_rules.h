@@ -43,9 +43,9 @@ QString GraphIntervalText(qint32 ms);
 // they show as, so a difference below that precision counts as none.
 bool DiffersInSingle(double value, float reference);
 
-// A measurement request may take the slot only when it holds nothing the
-// link has yet to carry out: a measurement, an idle turn or the dropped
-// command of a new link.
-bool MeasureMayTakeSlot(qint32 pendingCommand);
+// The slot holds nothing the link has yet to carry out: a measurement, an
+// idle turn or the dropped command of a new link. Only then may a measurement
+// request or the idle turn after a statistics clear take it.
+bool SlotHoldsNoRequest(qint32 pendingCommand);
 
 } // namespace comm

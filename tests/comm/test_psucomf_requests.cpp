@@ -85,6 +85,24 @@ TEST_F(CommWindowTest, MeasurementWaitsBehindCommandsNotYetFetched)
     }
 }
 
+// The idle turn after a statistics clear never takes the place of a command
+// the link has yet to fetch (switching the output on clears the statistics).
+TEST_F(CommWindowTest, StatisticsClearLeavesAWaitingCommandAlone)
+{
+    LinkRunning = true;
+    for (qint32 waiting : {lcSendText, lcSendRaw, lcCommandLines}) {
+        putSlot(waiting, SetText);
+        SendMessage(CommHandle, CommMsg, cmStatisticsCleared, 0);
+        EXPECT_EQ(slotCode(), waiting);
+        EXPECT_EQ(slotText(), SetText);
+    }
+    for (qint32 nothingWaiting : {lcMeasure, lcIdle}) {
+        putSlot(nothingWaiting, SetText);
+        SendMessage(CommHandle, CommMsg, cmStatisticsCleared, 0);
+        EXPECT_EQ(slotCode(), lcSkipTurn) << nothingWaiting;
+    }
+}
+
 TEST_F(CommWindowTest, WithoutALinkAMeasurementTakesTheSlotAtOnce)
 {
     putSlot(lcSendText, SetText);

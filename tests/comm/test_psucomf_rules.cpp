@@ -107,11 +107,11 @@ TEST(DiffersInSingle, ComparesAtSinglePrecision)
     EXPECT_FALSE(DiffersInSingle(std::numeric_limits<double>::infinity(), inf));
 }
 
-TEST(MeasureMayTakeSlot, OnlyOverNothingWaiting)
+TEST(SlotHoldsNoRequest, OnlyOverNothingWaiting)
 {
     for (qint32 code : {lcMeasure, lcIdle, lcNone})
-        EXPECT_TRUE(MeasureMayTakeSlot(code)) << code;
+        EXPECT_TRUE(SlotHoldsNoRequest(code)) << code;
     for (qint32 code : {lcReceive, lcSendRaw, lcDetailedOn, lcDetailedOff, lcCommandLines,
                         lcSendText, lcSkipTurn})
-        EXPECT_FALSE(MeasureMayTakeSlot(code)) << code;
+        EXPECT_FALSE(SlotHoldsNoRequest(code)) << code;
 }
