@@ -17,6 +17,11 @@ QString CommSpeedText()
     return psucomf ? psucomf->porte->text() : QString();
 }
 
+bool CommRestoreDmmTicked()
+{
+    return psucomf && psucomf->RestoreDmmSetMN->isChecked();
+}
+
 void SetCommCaption(const QString& caption)
 {
     if (psucomf)

@@ -63,6 +63,8 @@ void TPsuFrontpF::ShowDeviceInfo()
         DMMfiltMN->setVisible(true);
         ThermistorCalcMN->setVisible(true);
         CrearDMMStatMN->setVisible(true);
+        if (front::CommRestoreDmmTicked())
+            PostMessage(MainHandle, FrontMsg, fmRestoreDmmFunction, 0);
     } else {
         tabInfo->setCurrentWidget(Tabcurve);
         tabInfo->setTabVisible(dmmTab, false);

@@ -8,6 +8,7 @@
 #include "link/psucomf.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
+#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>
@@ -175,6 +176,42 @@ TEST_F(StartupTest, AddressAndPortOptionsOverrideTheStoredOnes)
     EXPECT_EQ(psucomf->hoste->text(), QStringLiteral("/dev/ttyACM0"));
     EXPECT_EQ(psucomf->porte->text(), QStringLiteral("9600"));
     EXPECT_EQ(PsuFrontpF->psuinfost->toPlainText(), QStringLiteral("Connect to: /dev/ttyACM0"));
+}
+
+// Started with a device and -c, the program connects by itself, and the
+// windows follow the identification: captions, the information page, the
+// multimeter page and the link state in the menu bar; the link's end puts the
+// captions back.
+TEST_F(StartupTest, ConnectOptionIdentifiesTheInstrumentAtTheAddress)
+{
+    FakePsuOptions options;
+    options.model = QStringLiteral("SPM3103");
+    options.serial = QStringLiteral("SPM0042");
+    FakePsu psu(options);
+    ASSERT_TRUE(psu.start());
+    const QString device = psu.devicePath();
+    start({"-a", device, "-c"});
+
+    ASSERT_TRUE(WaitUntil([] { return LinkRunning.load(); }, 15000)) << "never identified";
+    ASSERT_TRUE(WaitUntil([] {
+        return PsuFrontpF->windowTitle() == QStringLiteral("Quolt Controller: SPM3103 SPM0042");
+    }, 15000));
+    EXPECT_EQ(psucomf->windowTitle(), QStringLiteral("PSU Communication: SPM3103 SPM0042"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quolt SPM3103"));
+    EXPECT_EQ(PsuFrontpF->timerinfMN->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(PsuFrontpF->connectmi->text(), QStringLiteral("&Disconnect !"));
+    EXPECT_TRUE(PsuFrontpF->psuinfost->toPlainText().startsWith(
+        QStringLiteral("Port: ") + device + QStringLiteral(" @ 115200\n\nIDN:   OWON,SPM3103,SPM0042,")))
+        << PsuFrontpF->psuinfost->toPlainText().toStdString();
+    EXPECT_EQ(PsuFrontpF->tabInfo->currentWidget(), PsuFrontpF->tabdmm);
+
+    SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+    ASSERT_TRUE(psu.waitForLine(QStringLiteral("SYST:LOC"), 15000));
+    EXPECT_TRUE(WaitUntil([] {
+        return PsuFrontpF->windowTitle() == QStringLiteral("Quolt Controller");
+    }, 15000));
+    EXPECT_EQ(psucomf->windowTitle(), QStringLiteral("PSU Communication"));
+    EXPECT_EQ(PsuFrontpF->timerinfMN->text(), QStringLiteral("Not Connected"));
 }
 
 TEST_F(StartupTest, StoredAddressIsShownWithoutOptions)

@@ -147,6 +147,30 @@ TEST_F(DeviceInfoTest, IdentificationFitsTheWindowToTheModel)
     }
 }
 
+// The stored multimeter settings are sent again only on a multimeter model
+// and only with the communication window's option ticked.
+TEST_F(DeviceInfoTest, RestoreOptionAsksForTheStoredMultimeterFunction)
+{
+    const struct {
+        const Identity* id;
+        bool ticked;
+        int restores;
+    } cases[] = {
+        {&kSpm6103, true, 1},
+        {&kSpm6103, false, 0},
+        {&kDsp3005, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id->model);
+        comm->RestoreDmmSetMN->setChecked(c.ticked);
+        Identify(*c.id);
+        FrontMsgSpy spy(window.get());
+        Post(fmIdentified);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(spy.count(fmRestoreDmmFunction), c.restores) << c.ticked;
+    }
+}
+
 TEST_F(DeviceInfoTest, ScrollBarMaximaAreTruncatedInDoublePrecision)
 {
     struct Case {
