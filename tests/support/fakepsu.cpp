@@ -365,7 +365,9 @@ struct FakePsu::Impl {
                 writeOut();
 
             pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
-            if (!out.isEmpty())
+            // Flooding goes on whenever there is room, also after the last
+            // batch went out whole.
+            if (!out.isEmpty() || now == FakeFault::Flood)
                 fds[1].events |= POLLOUT;
             int timeout = -1;
             if (!queued.empty())
