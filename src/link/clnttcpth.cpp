@@ -158,7 +158,7 @@ void TClntTcpTh::SendCommandLines()
         const int lf = text.indexOf(QLatin1Char('\n'));
         const QString line = text.left(lf);
         SendCommand(line);
-        const QString reply = QString::fromUtf8(SerialPort->RecvString(CommandLineTimeoutMs));
+        const QString reply = qonet::ReplyText(SerialPort->RecvString(CommandLineTimeoutMs));
         Log(QStringLiteral("Send: [") + line + QStringLiteral("] Recv: [") + reply
             + QLatin1Char(']'));
         text.remove(0, lf + 1);

@@ -65,7 +65,7 @@ QString TClntTcpTh::ReceiveReply()
     }
 
     ReceivedChars += text.size();
-    return qonet::ReshapeReply(QString::fromUtf8(text));
+    return qonet::ReshapeReply(qonet::ReplyText(text));
 }
 
 // The beep belongs to the GUI thread; it is handed over without waiting.

@@ -4,6 +4,11 @@
 
 namespace qonet {
 
+QString ReplyText(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 QString ReshapeReply(const QString& text)
 {
     QString out = text;

@@ -195,6 +195,21 @@ TEST_F(LinkTest, FewerThanFiveBytesGiveNoDataReceived)
     EXPECT_EQ(mainSink->count(fmIdentified), 0);
 }
 
+// A break on the line reads as a NUL byte; the reply keeps it and all that
+// follows, so the instrument behind it is still recognised.
+TEST_F(LinkTest, NulByteInTheIdentityReplyIsKept)
+{
+    FakePsuOptions options;
+    options.useIdnOverride = true;
+    options.idnOverride = QString(QChar(0)) + "OWON,SPE6103,SN7,FV2";
+    connectAndIdentify(options);
+    EXPECT_EQ(ModelName, "SPE6103");
+    EXPECT_EQ(Firmware, "FV2");
+    EXPECT_EQ(entryCount("IDN: " + options.idnOverride), 1);
+    std::lock_guard<std::mutex> lock(CommandLock);
+    EXPECT_EQ(IdnText, options.idnOverride);
+}
+
 TEST_F(LinkTest, ResetAndStartupCommands)
 {
     startFake();
