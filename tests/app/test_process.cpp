@@ -90,7 +90,8 @@ class WindowedRunTest : public ::testing::TestWithParam<QStringList> {};
 
 // Started with a window, the program runs until its main window is closed
 // (here by SIGTERM) and then ends cleanly; a "-v" or "?" that is not in the
-// first parameter prints nothing.
+// first parameter prints nothing, and parameters it does not look up (the
+// toolkit's own "-platform" among them) are ignored.
 TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
 {
     QProcessEnvironment env = noDisplay();
@@ -118,7 +119,8 @@ TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
 INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,
                          ::testing::Values(QStringList{"-n"}, QStringList{"-n", "-v"},
                                            QStringList{"-n", "x?y"},
-                                           QStringList{"-n", "-c", "-t", "Lab"}));
+                                           QStringList{"-n", "-c", "-t", "Lab"},
+                                           QStringList{"-n", "-platform", "none"}));
 
 // Asked to end by TERM while connected (as at a system shutdown), the program
 // does not wait for the close question: it disconnects, the instrument is
