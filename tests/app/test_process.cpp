@@ -69,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(FirstParameter, InfoRequestTest,
                                            InfoCase{{"?"}, HelpOutput},
                                            InfoCase{{"-v?", "-n"}, HelpOutput}));
 
+// Both requests end with exit code 0 even when their text cannot be written.
+TEST(InfoRequestOutput, ExitCodeIsZeroWhenStandardOutputIsFull)
+{
+    for (const QString& first : {QStringLiteral("-v"), QStringLiteral("?")}) {
+        SCOPED_TRACE(first.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(noDisplay());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(Program, {first});
+        ASSERT_TRUE(process.waitForFinished(60000)) << "still running";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+}
+
 // Whether the process has its SIGTERM handler in place, that is, start-up is
 // done and the event loop is about to run or running.
 bool catchesSigterm(qint64 pid)
