@@ -13,9 +13,17 @@ int main(int argc, char** argv)
     // Answered before any application object exists, so they need no display.
     if (const auto text = InfoRequestText(FirstParam())) {
         const QByteArray bytes = text->toUtf8();
+        // Both requests end with exit code 0, whether or not the text could
+        // be written.
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        std::fflush(stdout);
+        return 0;
     }
-    QApplication app(argc, argv);
+    // The toolkit gets the program name only. Parameters the program does not
+    // look up are ignored, not read by the toolkit, whose own options would
+    // act on the windows ("-title" renames and "-geometry" places the main
+    // window on X11, "-platform" can end the program).
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     return RunStartup();
 }

@@ -206,7 +206,8 @@ QString BuildFlagsText()
     QString flags;
     if (sizeof(void*) == 8)
         flags += QStringLiteral(" 64b");
-#if defined(__arm__) && defined(__VFP_FP__) && !defined(__SOFTFP__)
+    // 64-bit ARM always has the VFP-compatible floating point unit.
+#if defined(__aarch64__) || (defined(__arm__) && defined(__VFP_FP__) && !defined(__SOFTFP__))
     flags += QStringLiteral(" VFP");
 #endif
     return flags;

@@ -16,7 +16,8 @@ QString CompilerVersionText(); // "GCC 12.2.0"
 QString LclVersionText();      // "Qt 5.15.8"
 QString TargetPlatformText();  // "x86_64 - Linux"
 QString WidgetSetName();       // "qt5"
-QString BuildFlagsText();      // " 64b" on 64-bit targets, " VFP" on ARM with VFP
+QString BuildFlagsText();      // " 64b" on 64-bit targets, " VFP" on ARM with VFP:
+                               // " 64b VFP" on aarch64
 
 // The build date text from the compiler's __DATE__ ("Jan  5 2025") and
 // __TIME__ ("21:12:43"): "2025-01-05 at 21:12:43".

@@ -69,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(FirstParameter, InfoRequestTest,
                                            InfoCase{{"?"}, HelpOutput},
                                            InfoCase{{"-v?", "-n"}, HelpOutput}));
 
+// Both requests end with exit code 0 even when their text cannot be written.
+TEST(InfoRequestOutput, ExitCodeIsZeroWhenStandardOutputIsFull)
+{
+    for (const QString& first : {QStringLiteral("-v"), QStringLiteral("?")}) {
+        SCOPED_TRACE(first.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(noDisplay());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(Program, {first});
+        ASSERT_TRUE(process.waitForFinished(60000)) << "still running";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+}
+
 // Whether the process has its SIGTERM handler in place, that is, start-up is
 // done and the event loop is about to run or running.
 bool catchesSigterm(qint64 pid)
@@ -90,7 +105,8 @@ class WindowedRunTest : public ::testing::TestWithParam<QStringList> {};
 
 // Started with a window, the program runs until its main window is closed
 // (here by SIGTERM) and then ends cleanly; a "-v" or "?" that is not in the
-// first parameter prints nothing.
+// first parameter prints nothing, and parameters it does not look up (the
+// toolkit's own "-platform" among them) are ignored.
 TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
 {
     QProcessEnvironment env = noDisplay();
@@ -118,7 +134,8 @@ TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
 INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,
                          ::testing::Values(QStringList{"-n"}, QStringList{"-n", "-v"},
                                            QStringList{"-n", "x?y"},
-                                           QStringList{"-n", "-c", "-t", "Lab"}));
+                                           QStringList{"-n", "-c", "-t", "Lab"},
+                                           QStringList{"-n", "-platform", "none"}));
 
 // Asked to end by TERM while connected (as at a system shutdown), the program
 // does not wait for the close question: it disconnects, the instrument is

@@ -265,6 +265,9 @@ TEST(BuildTexts, TargetAndFlags)
     EXPECT_TRUE(TargetPlatformText().endsWith(QStringLiteral(" - Linux")));
     EXPECT_EQ(WidgetSetName(), QStringLiteral("qt5"));
     EXPECT_EQ(BuildFlagsText().contains(QStringLiteral(" 64b")), sizeof(void*) == 8);
+#if defined(__aarch64__)
+    EXPECT_EQ(BuildFlagsText(), QStringLiteral(" 64b VFP"));
+#endif
 }
 
 } // namespace
