@@ -18,9 +18,10 @@ namespace {
 
 std::atomic<int> threadsAlive{0};
 
-// A link that was just terminated may still be finishing its last turn on the
-// same device and on the same working values; give it a moment to go.
-constexpr int EarlierLinkWaitMs = 5000;
+// Held by the one link that may open the port and work on the link's shared
+// values; a link just told to end may still be finishing identification or
+// its last turn, and two links must never run side by side.
+std::timed_mutex linkOwner;
 
 // Time-out of each reply line of a multi-line command.
 constexpr int CommandLineTimeoutMs = 1050;
@@ -45,7 +46,10 @@ TClntTcpTh::~TClntTcpTh()
 
 void TClntTcpTh::Execute()
 {
-    WaitForEarlierLink();
+    std::unique_lock<std::timed_mutex> owner(linkOwner, std::defer_lock);
+    // Ended before it could start: nothing was opened, nothing is reported.
+    if (!WaitForEarlierLinks(owner))
+        return;
     try {
         if (!OpenAndIdentify())
             return;
@@ -60,16 +64,15 @@ void TClntTcpTh::Execute()
     }
 }
 
-void TClntTcpTh::WaitForEarlierLink()
+// Every earlier link was told to end and always does, so waiting for them has
+// no time limit; only this link's own terminate flag ends the wait.
+bool TClntTcpTh::WaitForEarlierLinks(std::unique_lock<std::timed_mutex>& owner)
 {
-    const qint64 deadline = TickCount64() + EarlierLinkWaitMs;
-    while (TickCount64() < deadline) {
-        const std::shared_ptr<TClntTcpTh> earlier = EarlierLink.lock();
-        if (!earlier || earlier->Finished())
-            break;
-        SleepMs(5);
+    while (!owner.try_lock_for(std::chrono::milliseconds(5))) {
+        if (Terminated())
+            return false;
     }
-    EarlierLink.reset();
+    return true;
 }
 
 void TClntTcpTh::EnterRunning()

@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <mutex>
 
 class BlockSerial;
 
@@ -26,10 +27,6 @@ public:
     QString LogText;
     qint32 CurrentCommand = 0;
     QString CurrentCommandText;
-    // The link started before this one; this one opens the port only after
-    // that one has finished (or after a few seconds).
-    std::weak_ptr<TClntTcpTh> EarlierLink;
-
     // Further reply lines that ReceiveReply joins on multimeter models, at
     // most, so that an instrument that never stops sending cannot hold the
     // thread away from its terminate flag.
@@ -45,7 +42,7 @@ private:
     enum class IdentResult { Identified, NoAnswer, WrongMaker };
 
     // Life cycle and loop (clnttcpth.cpp).
-    void WaitForEarlierLink();
+    bool WaitForEarlierLinks(std::unique_lock<std::timed_mutex>& owner);
     void EnterRunning();
     void RunTurn();
     void CarryOutCommand();

@@ -8,10 +8,6 @@
 #include <QCoreApplication>
 
 std::shared_ptr<TClntTcpTh> ClientThread;
-namespace {
-// The link started last, whether or not ClientThread still holds it.
-std::weak_ptr<TClntTcpTh> lastLink;
-} // namespace
 std::atomic<qint32> BaudRate{0};
 std::atomic<qint32> RecvTimeout{1000};
 
@@ -76,8 +72,6 @@ void StartLink(const QString& device, const QString& speedText)
     TerminateLink();
     std::shared_ptr<TClntTcpTh> thread = TThread::Create<TClntTcpTh>(true);
     thread->LogText = device;
-    thread->EarlierLink = lastLink;
-    lastLink = thread;
     BaudRate = qonet::SpeedFromText(speedText);
     ClientThread = thread;
     thread->Start();

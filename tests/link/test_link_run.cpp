@@ -263,3 +263,30 @@ TEST_F(LinkTest, AnImmediateReconnectWaitsUntilTheEndedLinkLetGo)
     ASSERT_GE(released, 0) << got.join(" | ").toStdString();
     EXPECT_LT(released, secondIdn) << got.join(" | ").toStdString();
 }
+
+// However long the ended link takes (here six start-up commands without an
+// answer keep it in identification for about six seconds), no later link
+// opens the port before it has let go, also one started after a link that was
+// itself ended while it waited.
+TEST_F(LinkTest, LaterLinksWaitForASlowEndingLinkHoweverLongItTakes)
+{
+    for (QString& command : InitString)
+        command = QStringLiteral("volt 1.000");
+    startFake();
+    connect();
+    ASSERT_TRUE(WaitUntil([&] { return fake->countReceived("volt 1.000") >= 1; }));
+    TerminateLink();
+    connect(); // waits, then is ended while it waits
+    pumpFor(100);
+    TerminateLink();
+    connect();
+    ASSERT_TRUE(waitForPost(*mainSink, fmIdentified, 2, 30000));
+    for (QString& command : InitString)
+        command.clear();
+
+    const QStringList got = fake->received();
+    const int released = got.indexOf("SYST:LOC");
+    ASSERT_GE(released, 0) << got.join(" | ").toStdString();
+    EXPECT_EQ(got.count("*IDN?"), 2) << got.join(" | ").toStdString();
+    EXPECT_LT(released, got.indexOf("*IDN?", 1)) << got.join(" | ").toStdString();
+}
