@@ -4,6 +4,7 @@
 #include "front/qofront.h"
 #include "front/statistics.h"
 #include "graph/qograf.h"
+#include "link/qonet.h"
 #include "platform/numtext.h"
 
 #include <QAbstractButton>
@@ -167,6 +168,9 @@ void FrontTest::SetUp()
 
 void FrontTest::TearDown()
 {
+    // A test that connects starts a real link thread; it must be gone before
+    // the windows and, at the end, the process's globals.
+    EXPECT_TRUE(WaitForLinkThreadsToEnd(15000)) << "a link thread outlived its test";
     window.reset();
     graph.reset();
     comm.reset();
