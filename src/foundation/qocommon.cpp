@@ -167,6 +167,18 @@ void InitializeSharedState()
     GraphAddEvery = 10;
 }
 
+IdentityTexts CopyIdentity()
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    return {IdnText, ModelName, SerialNumber, Firmware};
+}
+
+QString CopyConnErrorDesc()
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    return ConnErrorDesc;
+}
+
 QColor ToQColor(TColor color)
 {
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));

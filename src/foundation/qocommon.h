@@ -41,9 +41,11 @@ constexpr int NoReading = -268000000;
 
 // ---- Device identity and limits (written by the link thread) ----------------
 
-// Assigned under CommandLock (a measurement writer may copy it meanwhile).
+// The identity texts are written before fmIdentified is posted. All four are
+// assigned under CommandLock and read through CopyIdentity: a measurement
+// writer, or the windows handling an older message, may read them while a
+// new link identifies its instrument.
 extern QString IdnText;
-// Written before fmIdentified is posted; read when handling it or later.
 extern QString ModelName;
 extern QString SerialNumber;
 extern QString Firmware;
@@ -53,7 +55,9 @@ extern std::atomic<double> DisplayMaxVolt;
 extern std::atomic<double> DisplayMaxAmp;
 extern std::atomic<double> DisplayMaxPower;
 extern std::atomic<bool> HasDmm;
-// Written before the link asks for its disconnection.
+// Written before the link asks for its disconnection; the text is assigned
+// and copied under CommandLock, since a Disconnect of the user can come while
+// a link is still opening the port.
 extern std::atomic<int> ConnError;
 extern QString ConnErrorDesc;
 extern std::atomic<bool> LinkRunning;
@@ -199,6 +203,16 @@ extern double StatWattMax, StatWattMin, StatWattSum;
 extern double StatOhmMax, StatOhmMin, StatOhmSum, StatOhmLast;
 extern double StatDmmMax, StatDmmMin, StatDmmSum;
 extern qint32 StatDmmCount;
+
+// Copies of the shared texts, taken under CommandLock.
+struct IdentityTexts {
+    QString Idn;
+    QString Model;
+    QString Serial;
+    QString Firmware;
+};
+IdentityTexts CopyIdentity();
+QString CopyConnErrorDesc();
 
 // Runs the initialisation steps in their order; the program body and every
 // test fixture that needs the start values call it first.

@@ -22,7 +22,8 @@ void TPsuFrontpF::ShowDeviceInfo()
     voltsb->setMaximum(static_cast<int>(std::trunc(10.0 * DisplayMaxVolt + 2)));
     ampssb->setMaximum(static_cast<int>(std::trunc(100.0 * DisplayMaxAmp + 2)));
 
-    const QString identity = ModelName + QStringLiteral(" ") + SerialNumber;
+    const IdentityTexts id = CopyIdentity();
+    const QString identity = id.Model + QStringLiteral(" ") + id.Serial;
     setWindowTitle(QStringLiteral("Quolt Controller: ") + identity);
     front::SetCommCaption(QStringLiteral("PSU Communication: ") + identity);
 
@@ -39,8 +40,8 @@ void TPsuFrontpF::ShowDeviceInfo()
     QString info = QStringLiteral("Port: ") + front::CommDeviceText() + QStringLiteral(" @ ")
                    + front::CommSpeedText() + QStringLiteral("\n");
     const QString parts[] = {
-        QStringLiteral("IDN:   ") + IdnText,
-        QStringLiteral("Model: ") + ModelName,
+        QStringLiteral("IDN:   ") + id.Idn,
+        QStringLiteral("Model: ") + id.Model,
         Format(QStringLiteral("Max. Voltage:  %8.3f V\nMax. Current:  %8.3f A"),
                {DisplayMaxVolt.load(), DisplayMaxAmp.load()}),
         Format(QStringLiteral("Max. Power:   %9.3f W"), {DisplayMaxPower.load()}),
@@ -78,7 +79,7 @@ void TPsuFrontpF::ShowDeviceInfo()
         front::SetApplicationTitle(CmdLineTitle);
         setWindowTitle(CmdLineTitle);
     } else {
-        front::SetApplicationTitle(QStringLiteral("Quolt ") + ModelName);
+        front::SetApplicationTitle(QStringLiteral("Quolt ") + id.Model);
     }
 
     PostMessage(CommHandle, CommMsg, cmShowDmmMath, 0);

@@ -174,8 +174,9 @@ void TPsuFrontpF::FormDestroy()
 
 void TPsuFrontpF::opendatadirmnClick()
 {
+    const IdentityTexts id = CopyIdentity();
     const QString folder = DirForSN
-        ? DataDir + QStringLiteral("Measured/") + ModelName + QStringLiteral("/") + SerialNumber
+        ? DataDir + QStringLiteral("Measured/") + id.Model + QStringLiteral("/") + id.Serial
         : DataDir + QStringLiteral("Measured");
     // A file URL goes to the desktop's opener as a document, never through a
     // shell; whether it opened is not looked at.

@@ -98,7 +98,7 @@ void TPsuFrontpF::LinkEnded()
     SetTag(connectmi, 2);
     contrlm->setEnabled(false);
     contrlm->menuAction()->setEnabled(false);
-    timerinfMN->setToolTip(ConnErrorDesc);
+    timerinfMN->setToolTip(CopyConnErrorDesc());
 
     const int error = ConnError;
     if (error == 0) {

@@ -45,10 +45,14 @@ bool TClntTcpTh::OpenAndIdentify()
     PendingLogLine = QStringLiteral("PSU Port: ") + at;
 
     ConnError = SerialPort->LastError();
-    ConnErrorDesc = SerialPort->LastErrorDesc();
+    const QString errorDesc = SerialPort->LastErrorDesc();
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        ConnErrorDesc = errorDesc;
+    }
     if (ConnError != 0) {
         CloseLink(QStringLiteral("Connection error:") + IntText(ConnError) + QLatin1Char('\n')
-                  + ConnErrorDesc);
+                  + errorDesc);
         return false;
     }
 
@@ -107,9 +111,12 @@ TClntTcpTh::IdentResult TClntTcpTh::Identify()
     MaxAmp = model.MaxAmp;
     MaxPower = model.MaxPower;
     HasDmm = model.HasDmm;
-    ModelName = model.ModelName;
-    SerialNumber = fields.SerialNumber;
-    Firmware = fields.Firmware;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        ModelName = model.ModelName;
+        SerialNumber = fields.SerialNumber;
+        Firmware = fields.Firmware;
+    }
 
     SendCommand(QStringLiteral("SYSTem:REMote"));
     ReadLimits();
