@@ -8,6 +8,7 @@
 // psufrontpf_display.cpp (readings and statistics) and psufrontpf_setvalues.cpp
 // (set values and output).
 
+#include "foundation/boundedtext.h"
 #include "platform/windowmessages.h"
 #include "ui_psufrontpf.h"
 
@@ -94,6 +95,13 @@ public:
     // Messages and device information.
     void FrontMessage(WindowMessage* message);
     void ShowDeviceInfo();
+
+    // Measurement log (psufrontpf_log.cpp).
+    void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
+                         const BoundedText<4>& dmmUnit);
+    void FlushLog();
+    // Hands the log to the measurement writer and shows the result.
+    void SaveLogAndShow();
 
 protected:
     void customEvent(QEvent* event) override;

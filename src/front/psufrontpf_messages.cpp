@@ -120,6 +120,7 @@ void TPsuFrontpF::LinkEnded()
         }
     }
 
+    SaveLogAndShow();
     statuslabel->clear();
     ShowOutputState(false);
     LastStatusWord = LastStatusWordRedraw;

@@ -51,8 +51,11 @@ extern double SlowStepCurrent;
 // clDefault while it has the focus, black otherwise.
 constexpr int clDefault = 0x20000000;
 
-// Tick at which the measurement log is next handed to the writer.
+// Tick at which the measurement log is next handed to the writer, and tick
+// of the last record stored (never reset, so a run's first reading is
+// stored at once).
 extern qint64 NextFlushTick;
+extern qint64 LastLogTick;
 
 // Dark-theme test on the application palette: the window background is darker
 // than the window text (equal counts as light).

@@ -15,6 +15,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
   front/psufrontpf_life.cpp
+  front/psufrontpf_log.cpp
   front/psufrontpf_messages.cpp
   front/psufrontpf_setvalues.cpp
   front/qofront.cpp
