@@ -1,3 +1,6 @@
 ampdesk_test(test_recording_measfile recording/test_measfile.cpp)
 ampdesk_test(test_recording_save recording/test_savemeasurements.cpp
   front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_recording_log recording/test_measlog.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_recording_link recording/test_recording_link.cpp
+  front/frontfixture.cpp front/frontfixture.h)
