@@ -1,6 +1,8 @@
 // The texts of the measurement files: folder and file names, header, rows.
 #include "recording/measfile.h"
 
+#include "recordingsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +16,6 @@ using recording::MeasurementFolder;
 using recording::SafeFolderName;
 
 const LocaleTimeFormats Posix{"%m/%d/%y", "%H:%M:%S"};
-// 14 March 2026, 14:03:05.
-const double When = 46095.0 + (14 * 3600 + 3 * 60 + 5) / 86400.0;
 
 std::string Row(const LogRecord& record, bool hasDmm)
 {
@@ -24,17 +24,11 @@ std::string Row(const LogRecord& record, bool hasDmm)
     return out.toStdString();
 }
 
+// The row tests name the multimeter value and unit first.
 LogRecord Record(double volt, double amp, qint32 status, double dmm, const char* unit,
                  double time = When)
 {
-    LogRecord r;
-    r.Time = time;
-    r.Volt = volt;
-    r.Ampe = amp;
-    r.Status = status;
-    r.DmmValue = dmm;
-    r.DmmUnit = QByteArray(unit);
-    return r;
+    return MakeRecord(volt, amp, status, time, dmm, unit);
 }
 
 TEST(MeasurementFile, FolderNamesFromTheInstrumentStayInsideTheirFolder)

@@ -2,6 +2,7 @@
 // and the link run against the simulated instrument, the test clock is moved
 // past the hand-overs, and the file is read back.
 #include "front/frontfixture.h"
+#include "recordingsupport.h"
 
 #include "foundation/msgcodes.h"
 #include "foundation/msgwu.h"
@@ -97,24 +98,6 @@ protected:
         return std::vector<LogRecord>(WriterBuffer.begin(), WriterBuffer.begin() + WriterIndex + 1);
     }
 
-    static std::string Contents(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return "(no file)";
-        return file.readAll().toStdString();
-    }
-
-    QStringList FilesBelowData() const
-    {
-        QStringList files;
-        QDirIterator it(DataDir, QDir::Files | QDir::System | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(DataDir).relativeFilePath(it.next());
-        return files;
-    }
-
     QString FileName() const { return recording::FileStamp(StartTime) + QStringLiteral(".txt"); }
 
     QTemporaryDir data;
@@ -171,7 +154,7 @@ TEST_F(RecordingLinkTest, ReadingsReachTheFileAfter66SecondsEvery300AndAtTheEnd)
     ASSERT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs));
 
     const QString folder = DataDir + QStringLiteral("Measured/SPM3103/SN20260001");
-    EXPECT_EQ(FilesBelowData(), QStringList{"Measured/SPM3103/SN20260001/" + FileName()});
+    EXPECT_EQ(FilesBelow(DataDir), QStringList{"Measured/SPM3103/SN20260001/" + FileName()});
     int outputOnRows = 0;
     const std::string expected = std::string("# Title: \tQuolt Controller\n"
                                              "# PSU IDN: \tOWON,SPM3103,SN20260001,FV1.2.3\n"
@@ -179,7 +162,7 @@ TEST_F(RecordingLinkTest, ReadingsReachTheFileAfter66SecondsEvery300AndAtTheEnd)
                                              "DMM Value\tDMM Unit\n")
                                  + Rows(first, outputOnRows) + Rows(second, outputOnRows)
                                  + Rows(last, outputOnRows);
-    EXPECT_EQ(Contents(folder + "/" + FileName()), expected);
+    EXPECT_EQ(FileContents(folder + "/" + FileName()), expected);
     EXPECT_GE(outputOnRows, 10);
 
     const QString console = comm->LogMemo->toPlainText();
@@ -201,7 +184,7 @@ TEST_F(RecordingLinkTest, HostileIdentityStaysInsideTheMeasurementFolder)
     ASSERT_TRUE(WaitForRecords(3));
     window->connectmi->trigger();
     HandedOver();
-    EXPECT_EQ(FilesBelowData(), QStringList{"Measured/.._.._x Unsupported/_/" + FileName()});
+    EXPECT_EQ(FilesBelow(DataDir), QStringList{"Measured/.._.._x Unsupported/_/" + FileName()});
     EXPECT_FALSE(QFileInfo::exists(data.path() + "/../x"));
 }
 

@@ -1,5 +1,6 @@
 // SaveMeasurements and its writer thread, on a data folder of the test's own.
 #include "front/frontfixture.h"
+#include "recordingsupport.h"
 
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
@@ -30,22 +31,11 @@ namespace {
 // 29 February 2024, 06:00:00.250: the program start, and the file's name.
 const double Start = 45351.25 + 0.25 / 86400.0;
 const char* const Stamp = "2024-02-29_06-00-00_250.txt";
-// 14 March 2026, 14:03:05 and the seconds after it.
-const double When = 46095.0 + (14 * 3600 + 3 * 60 + 5) / 86400.0;
-const double Second = 1.0 / 86400.0;
 const char* const Caption = "Quolt Controller";
 
-LogRecord Record(double volt, double amp, qint32 status, double time = When, double dmm = 1.25,
-                 const char* unit = "V")
+LogRecord Record(double volt, double amp, qint32 status, double time = When)
 {
-    LogRecord r;
-    r.Time = time;
-    r.Volt = volt;
-    r.Ampe = amp;
-    r.Status = status;
-    r.DmmValue = dmm;
-    r.DmmUnit = QByteArray(unit);
-    return r;
+    return MakeRecord(volt, amp, status, time);
 }
 
 // As root every file is writable. For the length of one save the test takes
@@ -120,7 +110,9 @@ protected:
         return SaveMeasurements([this](const QString& line) { console << line; });
     }
 
-    static bool WaitForWriter() { return WaitUntil([] { return !WriterBusy; }, 10000); }
+    // The program's own wait at its exit, which also lets a warning box be
+    // shown and answered.
+    static bool WaitForWriter() { return WaitForWriterToEnd(10000); }
 
     QString Measured() const { return DataDir + QStringLiteral("Measured"); }
     QString FileIn(const QString& folder) const
@@ -128,27 +120,15 @@ protected:
         return folder + QLatin1Char('/') + QLatin1String(Stamp);
     }
 
-    // A link (to /dev/full, which never ends) is not read.
-    static std::string Contents(const QString& path)
-    {
-        if (QFileInfo(path).isSymLink())
-            return "(link)";
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return "(no file)";
-        return file.readAll().toStdString();
-    }
+    static std::string Contents(const QString& path) { return FileContents(path); }
+    QStringList FilesBelowData() const { return FilesBelow(DataDir); }
 
-    // Every file below the data folder, relative to it.
-    QStringList FilesBelowData() const
+    // Three records of this voltage, saved and written.
+    void SaveThree(double volt)
     {
-        QStringList files;
-        QDirIterator it(DataDir, QDir::Files | QDir::System | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(DataDir).relativeFilePath(it.next());
-        files.sort();
-        return files;
+        Store({Record(volt, 0, 0), Record(volt, 0, 0), Record(volt, 0, 0)});
+        ASSERT_EQ(Save(), srStarted);
+        ASSERT_TRUE(WaitForWriter());
     }
 
     QTemporaryDir data;
@@ -237,7 +217,7 @@ TEST_F(SaveTest, FirstSaveWritesTheHeaderLaterSavesAppendRows)
         HasDmm = c.hasDmm;
         // The middle record was never filled: no row.
         Store({Record(12, 1.5, 65), Record(0, 0, 0, 0.0),
-               Record(-0.0005, 0.0004, -1, When + 2 * Second, 1e-6, "mV")});
+               MakeRecord(-0.0005, 0.0004, -1, When + 2 * Second, 1e-6, "mV")});
         console.clear();
         ASSERT_EQ(Save(), srStarted);
         EXPECT_EQ(LogIndex, -1);
@@ -271,9 +251,7 @@ TEST_F(SaveTest, FolderPerDeviceOrOneFileForAllDevices)
             ModelName = QString::fromUtf8(d.model);
             SerialNumber = QString::fromUtf8(d.serial);
         }
-        Store({Record(volt, 0, 0), Record(volt, 0, 0), Record(volt, 0, 0)});
-        ASSERT_EQ(Save(), srStarted);
-        ASSERT_TRUE(WaitForWriter());
+        SaveThree(volt);
     };
     auto rows = [](const char* volt) {
         const std::string row = std::string("03/14/26 14:03:05\t") + volt + "\t0.000\t0\n";
@@ -320,9 +298,7 @@ TEST_F(SaveTest, IdentityTextsCannotLeaveTheMeasurementFolder)
         QDir(Measured()).removeRecursively();
         ModelName = QString::fromUtf8(c.model);
         SerialNumber = QString::fromUtf8(c.serial);
-        Store({Record(1, 0, 0), Record(1, 0, 0), Record(1, 0, 0)});
-        ASSERT_EQ(Save(), srStarted);
-        ASSERT_TRUE(WaitForWriter());
+        SaveThree(1);
         EXPECT_EQ(FilesBelowData(), QStringList{QString::fromUtf8(c.folder) + Stamp});
     }
     // Nothing landed beside the data folder either.
