@@ -82,6 +82,30 @@ bool HeaderIs(QByteArray header, const char* pattern)
     return true;
 }
 
+// A function command switches the multimeter to a reading of that function;
+// empty for any other command.
+QByteArray DmmReplyAfter(const QByteArray& header)
+{
+    static const struct {
+        const char* function;
+        const char* reply;
+    } functions[] = {
+        {"FUNCtion:VOLTage:DC", "VOLT:DC,+1.2345V,AUTO,2V"},
+        {"FUNCtion:VOLTage:AC", "VOLT:AC,+0.2301V,AUTO,2V"},
+        {"FUNCtion:CURRent:DC", "CURR:DC,+12.34mA,MANU,200mA"},
+        {"FUNCtion:CURRent:AC", "CURR:AC,+5.678mA,MANU,200mA"},
+        {"FUNCtion:RESistance", "RES,+9.8760KOhm,AUTO,20k"},
+        {"FUNCtion:CAPacitance", "CAP,+47.10nF,AUTO,200n"},
+        {"FUNCtion:DIODe", "DIOD,+0.6120V,MANU,2V"},
+        {"FUNCtion:CONTinuity", "CONT,+12.3Ohm,MANU,200"},
+    };
+    for (const auto& f : functions) {
+        if (HeaderIs(header, f.function))
+            return f.reply;
+    }
+    return {};
+}
+
 bool ModelHasDmm(const FakePsuOptions& o)
 {
     if (o.dmm >= 0)
@@ -222,6 +246,8 @@ struct FakePsu::Impl {
                 output = true;
             else if (arg == "0" || arg == "OFF")
                 output = false;
+        } else if (const QByteArray reply = DmmReplyAfter(header); !reply.isEmpty()) {
+            dmmReply = reply;
         }
         if (!header.endsWith('?'))
             return {};

@@ -58,6 +58,8 @@ public:
     void setLatency(int ms);
     void setLoad(double ohms);
     // The multimeter part of the next answers, e.g. "VOLT:DC,+1.2345V,AUTO,2V".
+    // A function command ("func:res") received later replaces it with a
+    // reading of that function.
     void setDmmReply(const QString& reply);
 
     // Every line received so far, in order, without terminator.
