@@ -1,5 +1,7 @@
 #include "front/dmmpanel.h"
 
+#include "link/dmmdecode.h"
+
 #include <cmath>
 
 namespace front {
@@ -66,15 +68,15 @@ QString DmmFunctionCommand(int item)
 QString DmmRangeCommand(int function, int item, bool voltAutoHighest)
 {
     switch (function) {
-    case DmmVoltDc:
+    case qonet::dfVoltDC:
         return item == 0 ? VoltAutoCommand("dc", 1000, voltAutoHighest) : Pick(VoltDcRanges, item);
-    case DmmVoltAc:
+    case qonet::dfVoltAC:
         return item == 0 ? VoltAutoCommand("ac", 750, voltAutoHighest) : Pick(VoltAcRanges, item);
-    case DmmCurrDc:
+    case qonet::dfCurrDC:
         return Pick(CurrDcRanges, item);
-    case DmmCurrAc:
+    case qonet::dfCurrAC:
         return Pick(CurrAcRanges, item);
-    case DmmResistance:
+    case qonet::dfResistance:
         return Pick(ResistanceRanges, item);
     default: // capacitance, diode and continuity have no range commands
         return QString();
@@ -91,21 +93,21 @@ DmmRangeList DmmRangeListOf(int function)
         return result;
     };
     switch (function) {
-    case DmmVoltDc:
+    case qonet::dfVoltDC:
         return list("Auto,200m,2,20,200,1000,Min,Max", DmmRangeList::Enabled);
-    case DmmVoltAc:
+    case qonet::dfVoltAC:
         return list("Auto,200m,2,20,200,750,Min,Max", DmmRangeList::Enabled);
-    case DmmCurrDc:
-    case DmmCurrAc:
+    case qonet::dfCurrDC:
+    case qonet::dfCurrAC:
         return list("200m,10,Min,Max", DmmRangeList::Enabled);
-    case DmmResistance:
+    case qonet::dfResistance:
         return list("Auto,200,2k,20k,200k,2M,20M,100M,Min,Max", DmmRangeList::Enabled);
-    case DmmCapacitance:
+    case qonet::dfCapacitance:
         return list("Auto,2n,20n,200n,2\u00b5,20\u00b5,200\u00b5,2m,10m,Min,Max",
                     DmmRangeList::Disabled);
-    case DmmDiode:
+    case qonet::dfDiode:
         return list("Fixed 2V", DmmRangeList::Unchanged);
-    case DmmContinuity:
+    case qonet::dfContinuity:
         return list("Fixed 200\u03a9 / Beep < 50\u03a9", DmmRangeList::Unchanged);
     default:
         return DmmRangeList();
@@ -116,8 +118,8 @@ DmmRangeMatch DmmRangeMatchOf(double range, int function)
 {
     DmmRangeMatch match;
     if (Near(range, 0.2, 1e-5))
-        match.item = function < DmmCurrDc ? 1 : 0;
-    if (function >= DmmDiode) {
+        match.item = function < qonet::dfCurrDC ? 1 : 0;
+    if (function >= qonet::dfDiode) {
         match.item = 0;
         match.disable = true;
         return match;

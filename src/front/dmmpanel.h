@@ -1,24 +1,13 @@
 #pragma once
 // The multimeter panel's rules: the command texts of the function and range
 // choices, the range list of each function, and which range item matches a
-// range value that the instrument reports. The window applies the results.
+// range value that the instrument reports. Functions are numbered as the link
+// decodes them (qonet::DmmFunctionIndex). The window applies the results.
 
 #include <QString>
 #include <QStringList>
 
 namespace front {
-
-// Function indices, as the link decodes them and the function group lists them.
-enum DmmFunctionIndex : int {
-    DmmVoltDc = 0,
-    DmmVoltAc = 1,
-    DmmCurrDc = 2,
-    DmmCurrAc = 3,
-    DmmResistance = 4,
-    DmmCapacitance = 5,
-    DmmDiode = 6,
-    DmmContinuity = 7,
-};
 
 // The command that selects the function of a function-group item; empty for
 // no item or an index outside the group.

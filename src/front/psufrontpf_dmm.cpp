@@ -10,6 +10,7 @@
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "link/dmmdecode.h"
 
 // The reading's font is fixed in pixels (a layout file can only give points,
 // which vary with the screen); its connections.
@@ -161,9 +162,9 @@ void TPsuFrontpF::RestoreDmmRange()
     dmmRangRG->setItemIndex(-1);
     LoadDmmRangeList(SavedDmmFunction);
     // Only the voltage and resistance lists have an Auto item (item 0).
-    const bool hasAuto = SavedDmmFunction == front::DmmVoltDc
-                         || SavedDmmFunction == front::DmmVoltAc
-                         || SavedDmmFunction == front::DmmResistance;
+    const bool hasAuto = SavedDmmFunction == qonet::dfVoltDC
+                         || SavedDmmFunction == qonet::dfVoltAC
+                         || SavedDmmFunction == qonet::dfResistance;
     dmmRangRG->setItemIndex(hasAuto && SavedDmmAuto ? 0 : SavedDmmRange);
     SetTag(dmmRangRG, 0);
     DmmFunctionShown = SavedDmmFunction;

@@ -21,47 +21,27 @@
 
 namespace {
 
-constexpr int LinkTimeoutMs = 15000;
 const QString MeasureLine = QStringLiteral("MEAS:ALL:INFO?;CONF:ALL?");
 
-class DmmInstrumentTest : public FrontTest {
+class DmmInstrumentTest : public FrontLinkTest {
 protected:
     void SetUp() override
     {
         FrontTest::SetUp();
-        SavedDmmFunction = -1;
-        SavedDmmRange = -1;
-        SavedDmmAuto = false;
-        LastDmmRange = 0;
-        VoltAutoRangeHighest = true;
         CreateWindow();
     }
 
-    void TearDown() override
-    {
-        SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
-        EXPECT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs)) << "a link thread outlived its test";
-        FrontTest::TearDown();
-        fake.reset();
-        LinkRunning = false;
-        DmmZero = 0.0;
-    }
-
-    // Connects to a simulated SPM3103 as a user does and waits until the
-    // multimeter page shows the first reading.
+    // Connects to a simulated SPM3103 and waits until the multimeter page
+    // shows the first reading.
     void Connect(const QString& dmmReply = QStringLiteral("VOLT:DC,+1.2345V,AUTO,2V"))
     {
         FakePsuOptions options;
         options.model = QStringLiteral("SPM3103");
         options.dmmReply = dmmReply;
-        fake = std::make_unique<FakePsu>(options);
-        ASSERT_TRUE(fake->start());
-        comm->hoste->clear();
-        QTest::keyClicks(comm->hoste, fake->devicePath());
-        window->connectmi->trigger();
+        ConnectFromMenu(options);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil(
-            [&] { return LinkRunning && window->tabInfo->currentWidget() == window->tabdmm; },
-            LinkTimeoutMs));
+            [&] { return window->tabInfo->currentWidget() == window->tabdmm; }, LinkTimeoutMs));
         ASSERT_TRUE(WaitUntil([&] { return LastDmmRange == DmmRangeShown && DmmRangeShown > 0; },
                               LinkTimeoutMs));
     }
@@ -82,23 +62,13 @@ protected:
         QTest::qWait(300);
         EXPECT_EQ(Commands(), expected);
     }
-
-    static void ClickItem(TRadioGroup* group, int item)
-    {
-        QRadioButton* button = group->button(item);
-        ASSERT_NE(button, nullptr) << item;
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(8, button->height() / 2));
-    }
-
-    std::unique_ptr<FakePsu> fake;
 };
 
 TEST_F(DmmInstrumentTest, ResistanceGoesOutAndThePageFollowsTheInstrument)
 {
     Connect();
     fake->clearReceived();
-    ClickItem(window->dmmFuncRG, 4);
+    ClickRadioItem(window->dmmFuncRG, 4);
     ExpectCommands({QStringLiteral("func:res")});
 
     // The simulated instrument now reads 9.876 kOhm in its 20k range.
@@ -108,9 +78,10 @@ TEST_F(DmmInstrumentTest, ResistanceGoesOutAndThePageFollowsTheInstrument)
     EXPECT_EQ(window->dmmRangRG->items().size(), 10);
     EXPECT_EQ(window->dmmRangRG->itemIndex(), 3);
     EXPECT_TRUE(window->ThermistorCalcMN->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return window->statDMM->text().endsWith(QStringLiteral("\u03a9")); },
+    const QLabel* reading = window->statDMM;
+    ASSERT_TRUE(WaitUntil([&] { return reading->text().endsWith(QStringLiteral("\u03a9")); },
                           LinkTimeoutMs));
-    EXPECT_TRUE(window->statDMM->text().contains(QStringLiteral("9.876"))) << window->statDMM->text().toStdString();
+    EXPECT_TRUE(reading->text().contains(QStringLiteral("9.876"))) << reading->text().toStdString();
 }
 
 // The queued text ends in two line feeds; the link sends the empty line
@@ -130,7 +101,7 @@ TEST_F(DmmInstrumentTest, VoltageAutoRangeLines)
         VoltAutoRangeHighest = c.highest;
         window->dmmRangRG->setItemIndex(-1);
         fake->clearReceived();
-        ClickItem(window->dmmRangRG, 0);
+        ClickRadioItem(window->dmmRangRG, 0);
         ExpectCommands(c.lines);
     }
 }

@@ -78,14 +78,6 @@ protected:
     void SetUp() override
     {
         FrontTest::SetUp();
-        SavedDmmFunction = -1;
-        SavedDmmRange = -1;
-        SavedDmmAuto = false;
-        LastDmmRange = 0;
-        VoltAutoRangeHighest = true;
-        DmmGraphFilter = false;
-        DmmMultiplier = 1.0;
-        DmmOffset = 0.0;
         WriteCommandSlot(lcMeasure, QString());
         CreateWindow();
         window->tabInfo->setTabVisible(window->tabInfo->indexOf(window->tabdmm), true);
@@ -101,10 +93,6 @@ protected:
     {
         spy.reset();
         FrontTest::TearDown();
-        ThermistorMode = false;
-        DmmGraphFilter = false;
-        DmmZero = 0.0;
-        DmmMultiplier = 1.0;
     }
 
     // A reading as the link publishes it, shown with the value displays.
@@ -114,17 +102,6 @@ protected:
         DmmRangeShown = range;
         DmmValueShown = value;
         window->ShowMeasurement(true, 85);
-    }
-
-    // Radio buttons take a click on their indicator and label, not on the
-    // empty rest of their grid cell.
-    static void ClickItem(TRadioGroup* group, int item)
-    {
-        QRadioButton* button = group->button(item);
-        ASSERT_NE(button, nullptr) << item;
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(8, button->height() / 2));
-        QCoreApplication::processEvents();
     }
 
     int SlotWrites() const { return int(SlotNow().writes - before.writes); }
@@ -143,7 +120,7 @@ TEST_F(DmmPanelTest, FunctionClickQueuesItsCommandAndSchedulesTheStatisticsClear
         SCOPED_TRACE(item);
         spy->seen.clear();
         const quint64 writes = SlotNow().writes;
-        ClickItem(window->dmmFuncRG, item);
+        ClickRadioItem(window->dmmFuncRG, item);
         const Slot slot = SlotNow();
         EXPECT_EQ(slot.writes, writes + 1);
         EXPECT_EQ(slot.code, lcCommandLines);
@@ -158,9 +135,9 @@ TEST_F(DmmPanelTest, FunctionClickQueuesItsCommandAndSchedulesTheStatisticsClear
 TEST_F(DmmPanelTest, SuppressedClicksDoNothing)
 {
     SetTag(window->dmmFuncRG, 1);
-    ClickItem(window->dmmFuncRG, 4);
+    ClickRadioItem(window->dmmFuncRG, 4);
     SetTag(window->dmmRangRG, 1);
-    ClickItem(window->dmmRangRG, 2);
+    ClickRadioItem(window->dmmRangRG, 2);
     EXPECT_EQ(SlotWrites(), 0);
     EXPECT_EQ(spy->count(fmDelayedDmmStatClear), 0);
 }
@@ -187,7 +164,7 @@ TEST_F(DmmPanelTest, RangeClickSendsTheCommandOfTheReportedFunction)
         DmmFunctionShown = c.function;
         VoltAutoRangeHighest = c.highest;
         const quint64 writes = SlotNow().writes;
-        ClickItem(window->dmmRangRG, c.item);
+        ClickRadioItem(window->dmmRangRG, c.item);
         const Slot slot = SlotNow();
         if (!c.command) {
             EXPECT_EQ(slot.writes, writes);
@@ -205,8 +182,8 @@ TEST_F(DmmPanelTest, RangeClickSendsTheCommandOfTheReportedFunction)
 TEST_F(DmmPanelTest, RangeRightAfterAFunctionChangeIsForTheOldFunction)
 {
     Report(0, 2);
-    ClickItem(window->dmmFuncRG, 4);
-    ClickItem(window->dmmRangRG, 1);
+    ClickRadioItem(window->dmmFuncRG, 4);
+    ClickRadioItem(window->dmmRangRG, 1);
     EXPECT_EQ(SlotNow().text, "volt:dc:rang 200e-3");
 }
 
@@ -251,7 +228,7 @@ TEST_F(DmmPanelTest, CapacitanceRangesCannotBeChosen)
     Report(5, 2e-8);
     EXPECT_EQ(window->dmmRangRG->items().size(), 11);
     EXPECT_FALSE(window->dmmRangRG->isEnabled());
-    ClickItem(window->dmmRangRG, 4);
+    ClickRadioItem(window->dmmRangRG, 4);
     EXPECT_EQ(window->dmmRangRG->itemIndex(), 2);
     EXPECT_EQ(SlotWrites(), 0);
 }
