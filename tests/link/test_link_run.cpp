@@ -248,6 +248,32 @@ TEST_F(LinkTest, EmptyRepliesKeepTheMeasuringCadence)
     EXPECT_TRUE(waitForPost(*mainSink, fmProcessReading, readings + 1));
 }
 
+// A link told to end while it waits for the multimeter's line still takes
+// that line in: its last reading is whole, and nothing complains about it.
+TEST_F(LinkTest, EndingDuringTheMultimeterWaitKeepsTheLastReadingWhole)
+{
+    FakePsuOptions options;
+    options.model = "SPM3103";
+    connectAndIdentify(options);
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
+    fake->setDmmReply("VOLT:DC,+3.5000V,AUTO,20V");
+    // Set when the query arrives, the flag is up before the link has read
+    // the first line and while it waits for the second.
+    std::weak_ptr<TClntTcpTh> link = ClientThread;
+    fake->setLineHook([link](const QString& line) {
+        if (line == "MEAS:ALL:INFO?;CONF:ALL?") {
+            if (std::shared_ptr<TClntTcpTh> thread = link.lock())
+                thread->Terminate();
+        }
+    });
+    ASSERT_TRUE(waitForPost(*mainSink, fmLinkEnded));
+    fake->setLineHook({});
+    EXPECT_EQ(entriesStartingWith("0\tDMM Value Error"), 0);
+    EXPECT_DOUBLE_EQ(DmmValueShown, 3.5);
+    EXPECT_DOUBLE_EQ(DmmRangeShown, 20.0);
+    EXPECT_EQ(commSink->entries.last(), "Ending...");
+}
+
 TEST_F(LinkTest, GarbageRepliesAreReadingErrorsAndTheLinkStillEnds)
 {
     connectAndIdentify();
