@@ -318,11 +318,7 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 void IniFile::WriteFloat(const QString& section, const QString& key, double value)
 {
-    QString text = FloatToStrGeneral(value);
-    double back = 0;
-    if (std::isfinite(value) && !TryStrToFloat(text, back))
-        text = FloatToStrGeneral(std::copysign(1.79769313486231e308, value));
-    WriteString(section, key, text);
+    WriteString(section, key, FloatToStrGeneral(value));
 }
 
 void IniFile::EraseSection(const QString& section)
