@@ -66,6 +66,15 @@ bool NodeMatches(QByteArray node, QByteArray pattern)
     return node == full || node == full.left(shortLen);
 }
 
+// The header of an upper-cased command: the text before its arguments.
+QByteArray HeaderOf(const QByteArray& upper)
+{
+    int split = 0;
+    while (split < upper.size() && !std::isspace(static_cast<unsigned char>(upper[split])))
+        ++split;
+    return upper.left(split);
+}
+
 // header is upper case, without arguments; a leading ':' is allowed.
 bool HeaderIs(QByteArray header, const char* pattern)
 {
@@ -138,6 +147,7 @@ struct FakePsu::Impl {
     int latencyMs;
     double loadOhms;
     QByteArray dmmReply;
+    std::function<void(const QString&)> lineHook;
     QStringList lines;
     int totalLines = 0;
     double voltSet = 0;
@@ -224,11 +234,8 @@ struct FakePsu::Impl {
     QByteArray execute(const QByteArray& command)
     {
         const QByteArray upper = command.toUpper();
-        int split = 0;
-        while (split < upper.size() && !std::isspace(static_cast<unsigned char>(upper[split])))
-            ++split;
-        const QByteArray header = upper.left(split);
-        const QByteArray arg = upper.mid(split).trimmed();
+        const QByteArray header = HeaderOf(upper);
+        const QByteArray arg = upper.mid(header.size()).trimmed();
         bool ok = false;
         const double number = arg.toDouble(&ok); // C locale whatever the process locale
 
@@ -292,8 +299,7 @@ struct FakePsu::Impl {
             line.chop(1);
         if (opt.logReceived)
             std::fprintf(stderr, "%s\n", line.constData());
-        QByteArray answer;
-        int latency = 0;
+        std::function<void(const QString&)> hook;
         {
             std::lock_guard<std::mutex> guard(mutex);
             lines.append(QString::fromLatin1(line));
@@ -301,8 +307,18 @@ struct FakePsu::Impl {
             changed.notify_all();
             if (opt.vanishAfterLines > 0 && totalLines >= opt.vanishAfterLines)
                 fault = FakeFault::Vanish;
+            hook = lineHook;
+        }
+        if (hook)
+            hook(QString::fromLatin1(line));
+
+        QByteArray answer;
+        int latency = 0;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
             if (fault == FakeFault::Vanish)
                 return;
+            bool blankLine = false;
             for (const QByteArray& part : line.split(';')) {
                 const QByteArray command = part.trimmed();
                 if (command.isEmpty())
@@ -310,11 +326,15 @@ struct FakePsu::Impl {
                 const QByteArray reply = execute(command);
                 if (!command.contains('?'))
                     continue;
-                if (fault == FakeFault::None)
+                if (fault == FakeFault::Blank && HeaderIs(HeaderOf(command.toUpper()), "MEASure:ALL:INFO?"))
+                    blankLine = true;
+                if (fault == FakeFault::None || fault == FakeFault::Blank)
                     answer += reply + opt.terminator;
                 else if (fault == FakeFault::Garbage)
                     answer += garbage() + opt.terminator;
             }
+            if (blankLine)
+                answer = opt.terminator;
             latency = latencyMs;
         }
         if (!answer.isEmpty())
@@ -485,6 +505,12 @@ void FakePsu::setDmmReply(const QString& reply)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     d->dmmReply = reply.toUtf8();
+}
+
+void FakePsu::setLineHook(std::function<void(const QString& line)> hook)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->lineHook = std::move(hook);
 }
 
 QStringList FakePsu::received() const
