@@ -288,7 +288,7 @@ TEST_F(SaveTest, IdentityTextsCannotLeaveTheMeasurementFolder)
     const Case cases[] = {
         {"../../x Unsupported", "..", "Measured/.._.._x Unsupported/_/"},
         {"..", ".", "Measured/_/_/"},
-        {"/tmp/evil Unsupported", "a/../../b", "Measured/_tmp_evil Unsupported/a_.._.._b/"},
+        {"/etc/evil Unsupported", "a/../../b", "Measured/_etc_evil Unsupported/a_.._.._b/"},
         {" Unsupported", "", "Measured/ Unsupported/_/"},
         {"M\x01\x1b[2J Unsupported", "S\x7f", "Measured/M__[2J Unsupported/S_/"},
     };
