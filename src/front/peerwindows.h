@@ -14,6 +14,8 @@ QString CommSpeedText();
 void SetCommCaption(const QString& caption);
 // The communication window's option to restore the multimeter settings.
 bool CommRestoreDmmTicked();
+// Its option to restart a timed program at its end.
+bool CommRestartAtEndTicked();
 // Shows the communication window and brings it to the front.
 void ShowCommWindow();
 

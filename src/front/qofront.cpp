@@ -23,6 +23,8 @@ double SlowBaseCurrent = 0;
 double SlowStepVoltage = 0;
 double SlowStepCurrent = 0;
 qint64 NextFlushTick = 0;
+bool ProgramFinished = false;
+qint32 LastActivatedLine = 0;
 
 double ColorLuminance(TColor color)
 {
