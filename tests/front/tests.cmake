@@ -6,3 +6,5 @@ ampdesk_test(test_front_display front/test_display_window.cpp front/frontfixture
 ampdesk_test(test_front_setvalues front/test_setvalues_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_instrument front/test_setvalues_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_program_rules front/test_programrun.cpp)
+ampdesk_test(test_front_stepgrid front/test_stepgrid_window.cpp front/programfixture.cpp front/programfixture.h front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_program front/test_program_window.cpp front/programfixture.cpp front/programfixture.h front/frontfixture.cpp front/frontfixture.h)
