@@ -8,3 +8,4 @@ ampdesk_test(test_front_instrument front/test_setvalues_link.cpp front/frontfixt
 ampdesk_test(test_front_program_rules front/test_programrun.cpp)
 ampdesk_test(test_front_stepgrid front/test_stepgrid_window.cpp front/programfixture.cpp front/programfixture.h front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_program front/test_program_window.cpp front/programfixture.cpp front/programfixture.h front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_program_instrument front/test_program_link.cpp front/programfixture.cpp front/programfixture.h front/frontfixture.cpp front/frontfixture.h)
