@@ -27,6 +27,12 @@ constexpr TColor FailedColor = 0x0000FF;
 constexpr TColor RunningColor = 0x00FFFF;
 constexpr TColor FinishedColor = 0xFFFF80;
 
+StepTextCache& CellTexts()
+{
+    static StepTextCache cache;
+    return cache;
+}
+
 QString ActiveLineText(int row)
 {
     return QStringLiteral("Active line: ") + QString::number(row);
@@ -54,7 +60,7 @@ void TPsuFrontpF::ShowStepTable(int rows)
     for (int row = 1; row <= rows; ++row) {
         const ProgramStep& step = StepTable[row];
         for (int column : {DurationColumn, VoltColumn, AmpeColumn}) {
-            const QString text = StepCellText(step, column);
+            const QString& text = CellTexts().Text(row, column, step);
             if (GridCell(vacurvesg, column, row) != text)
                 SetGridCell(vacurvesg, column, row, text);
         }

@@ -4,6 +4,7 @@
 #include "platform/numtext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace front {
@@ -25,6 +26,37 @@ QString StepCellText(const ProgramStep& step, int column)
     default:
         return QString();
     }
+}
+
+namespace {
+
+// The value behind a cell as bits, so that -0.0 and 0.0 (and every NaN) are
+// told apart the way their texts may differ.
+quint64 ValueBits(const ProgramStep& step, int column)
+{
+    if (column == DurationColumn)
+        return static_cast<quint32>(step.Duration);
+    const double value = column == VoltColumn ? step.Volt : step.Ampe;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+const QString& StepTextCache::Text(int row, int column, const ProgramStep& step)
+{
+    if (row >= static_cast<int>(m_rows.size()))
+        m_rows.resize(row + 1);
+    Entry& entry = m_rows[row];
+    const int slot = column - DurationColumn;
+    const quint64 bits = ValueBits(step, column);
+    if (!entry.known[slot] || entry.bits[slot] != bits) {
+        entry.texts[slot] = StepCellText(step, column);
+        entry.bits[slot] = bits;
+        entry.known[slot] = true;
+    }
+    return entry.texts[slot];
 }
 
 bool SelectedCellText(const ProgramStep& step, int column, QString& text)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace front {
 
 // Columns of the step grid.
@@ -32,6 +34,23 @@ QString StepNumberText(int row);
 // The text of a step's Duration, V or A cell as the table gives it; empty for
 // the other columns.
 QString StepCellText(const ProgramStep& step, int column);
+
+// The cell texts of the step rows as last formatted: a running program
+// rewrites every row at each reading, and a row whose values did not change
+// gives its texts again without formatting them anew.
+class StepTextCache {
+public:
+    // StepCellText of the step in row `row`, column Duration, V or A.
+    const QString& Text(int row, int column, const ProgramStep& step);
+
+private:
+    struct Entry {
+        quint64 bits[3] = {};
+        bool known[3] = {};
+        QString texts[3];
+    };
+    std::vector<Entry> m_rows;
+};
 
 // The value of a selected Duration, V or A cell for the label beside the
 // grid; false (label unchanged) for the other columns.

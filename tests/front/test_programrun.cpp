@@ -359,6 +359,26 @@ TEST(StepTable, SelectedCellTexts)
     EXPECT_EQ(text, "unchanged");
 }
 
+TEST(StepTable, CachedCellTextsFollowTheValues)
+{
+    StepTextCache cache;
+    ProgramStep step;
+    step.Duration = 90;
+    step.Volt = 1.5;
+    EXPECT_EQ(cache.Text(3, DurationColumn, step), "1m 30s");
+    EXPECT_EQ(cache.Text(3, VoltColumn, step), "1.500");
+    EXPECT_EQ(cache.Text(3, AmpeColumn, step), "0.000");
+    step.Duration = 91;
+    step.Volt = 1.25;
+    step.Ampe = -0.0;
+    EXPECT_EQ(cache.Text(3, DurationColumn, step), "1m 31s");
+    EXPECT_EQ(cache.Text(3, VoltColumn, step), "1.250");
+    EXPECT_EQ(cache.Text(3, AmpeColumn, step), StepCellText(step, AmpeColumn));
+    // Rows have their own texts.
+    EXPECT_EQ(cache.Text(900, VoltColumn, ProgramStep()), "0.000");
+    EXPECT_EQ(cache.Text(3, VoltColumn, step), "1.250");
+}
+
 QString Durations(const ProgramStep* table, int first, int last)
 {
     QStringList d;
