@@ -7,13 +7,11 @@
 //
 //   program_evaluation [--calls N]   (N evaluations per row, default 200)
 
+#include "benchwindows.h"
 #include "foundation/qocommon.h"
-#include "front/psufrontpf.h"
 #include "front/qofront.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
-#include "graph/ngraff.h"
-#include "link/psucomf.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -21,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -83,23 +80,12 @@ Figures Run(TPsuFrontpF& window, qint32 fromSecond, int calls)
 
 int main(int argc, char** argv)
 {
-    int calls = 200;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--calls") == 0)
-            calls = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int calls = BenchCalls(argc, argv, 200);
     QApplication app(argc, argv);
     InitializeSharedState();
 
-    TPsuFrontpF window;
-    PsuFrontpF = &window;
-    Tpsucomf comm;
-    psucomf = &comm;
-    TNgrafF graph;
-    NgrafF = &graph;
-    window.show();
+    BenchWindows windows;
+    TPsuFrontpF& window = windows.window;
     window.tabInfo->setCurrentWidget(window.Tabcurve);
     QCoreApplication::processEvents();
 
@@ -126,8 +112,5 @@ int main(int argc, char** argv)
         std::printf("%-28s %12.4f %12.4f %14.4f\n", label, f.meanCall, f.maxCall, f.meanPass);
     }
     ProgramRunning = false;
-    PsuFrontpF = nullptr;
-    psucomf = nullptr;
-    NgrafF = nullptr;
     return 0;
 }

@@ -8,10 +8,8 @@
 //
 //   show_measurement [--calls N]   (N readings per configuration, default 100)
 
+#include "benchwindows.h"
 #include "foundation/qocommon.h"
-#include "front/psufrontpf.h"
-#include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -22,7 +20,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -93,25 +90,13 @@ Figures Run(TPsuFrontpF& window, bool show, bool statisticsPage, int calls, int 
 
 int main(int argc, char** argv)
 {
-    int calls = 100;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--calls") == 0)
-            calls = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int calls = BenchCalls(argc, argv, 100);
     QApplication app(argc, argv);
     InitializeSharedState();
 
     // The windows as start-up makes them, with a multimeter model identified.
-    TPsuFrontpF window;
-    PsuFrontpF = &window;
-    Tpsucomf comm;
-    psucomf = &comm;
-    TNgrafF graph;
-    NgrafF = &graph;
-    window.show();
-    QCoreApplication::processEvents();
+    BenchWindows windows;
+    TPsuFrontpF& window = windows.window;
     HasDmm = true;
     DisplayMaxVolt = 30;
     DisplayMaxAmp = 5;
@@ -137,8 +122,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    PsuFrontpF = nullptr;
-    psucomf = nullptr;
-    NgrafF = nullptr;
     return 0;
 }

@@ -11,21 +11,6 @@
 
 namespace {
 
-constexpr ushort Backspace = 8;
-
-// A character the user types: printable text or backspace, without Ctrl, Alt
-// or Meta. Enter, Tab and the navigation keys are the grid's own.
-bool TypedCharacter(const QKeyEvent* key, QChar& typed)
-{
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    if (text.size() != 1)
-        return false;
-    typed = text.at(0);
-    return typed.isPrint() || typed.unicode() == Backspace;
-}
-
 // Runs the key handler on a typed character. Returns true when the key is
 // dropped or replaced; a replacement goes to `insert`.
 bool FilterKey(QEvent* event, const std::function<void(QChar&)>& keyPress,
@@ -34,7 +19,7 @@ bool FilterKey(QEvent* event, const std::function<void(QChar&)>& keyPress,
     if (event->type() != QEvent::KeyPress || !keyPress)
         return false;
     QChar key;
-    if (!TypedCharacter(static_cast<QKeyEvent*>(event), key))
+    if (!TypedKeyCharacter(static_cast<QKeyEvent*>(event), key))
         return false;
     const QChar typed = key;
     keyPress(key);
