@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,4 +46,39 @@ struct BenchWindows {
     TPsuFrontpF window;
     Tpsucomf comm;
     TNgrafF graph;
+};
+
+inline double MillisSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Times calls and the event-loop pass after each (the layout and repaint
+// that the call leaves behind).
+class CallFigures {
+public:
+    template <typename Call>
+    void Time(Call&& call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const double ms = MillisSince(start);
+        const auto passStart = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();
+        m_passSum += MillisSince(passStart);
+        m_callSum += ms;
+        m_maxCall = std::max(m_maxCall, ms);
+        ++m_count;
+    }
+
+    double MeanCall() const { return m_count ? m_callSum / m_count : 0; }
+    double MaxCall() const { return m_maxCall; }
+    double MeanPass() const { return m_count ? m_passSum / m_count : 0; }
+
+private:
+    double m_callSum = 0;
+    double m_maxCall = 0;
+    double m_passSum = 0;
+    int m_count = 0;
 };

@@ -16,20 +16,12 @@
 #include <QApplication>
 #include <QTabWidget>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int Steps = 999;
 constexpr qint32 StepSeconds = 10;
-
-double MillisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // A loaded program: every row numbered, its cells empty until the first
 // evaluation writes them, as a timing-file load leaves the grid.
@@ -48,31 +40,14 @@ void LoadProgram(TPsuFrontpF& window)
     }
 }
 
-struct Figures {
-    double meanCall = 0;
-    double maxCall = 0;
-    double meanPass = 0;
-};
-
 // Evaluations at one reading per 200 ms of program clock from `fromSecond`.
-Figures Run(TPsuFrontpF& window, qint32 fromSecond, int calls)
+CallFigures Run(TPsuFrontpF& window, qint32 fromSecond, int calls)
 {
-    Figures f;
-    double callSum = 0;
-    double passSum = 0;
+    CallFigures f;
     for (int i = 0; i < calls; ++i) {
         ProgramClockShown = fromSecond + i / 5;
-        const auto start = std::chrono::steady_clock::now();
-        window.EvaluateProgram();
-        const double call = MillisSince(start);
-        const auto passStart = std::chrono::steady_clock::now();
-        QCoreApplication::processEvents();
-        passSum += MillisSince(passStart);
-        callSum += call;
-        f.maxCall = std::max(f.maxCall, call);
+        f.Time([&] { window.EvaluateProgram(); });
     }
-    f.meanCall = callSum / calls;
-    f.meanPass = passSum / calls;
     return f;
 }
 
@@ -94,22 +69,19 @@ int main(int argc, char** argv)
     ProgramRunning = true;
     LastActivatedLine = -1;
     ProgramClockShown = 0;
-    const auto firstStart = std::chrono::steady_clock::now();
-    window.EvaluateProgram();
-    const double first = MillisSince(firstStart);
-    const auto firstPass = std::chrono::steady_clock::now();
-    QCoreApplication::processEvents();
-    const double firstPassMs = MillisSince(firstPass);
+    CallFigures first;
+    first.Time([&] { window.EvaluateProgram(); });
 
     std::printf("EvaluateProgram, %d steps of %d s, step grid shown, %d evaluations per row\n",
                 Steps, StepSeconds, calls);
     std::printf("%-28s %12s %12s %14s\n", "active step", "mean ms", "max ms", "event pass ms");
-    std::printf("%-28s %12.4f %12.4f %14.4f\n", "first after loading", first, first, firstPassMs);
+    std::printf("%-28s %12.4f %12.4f %14.4f\n", "first after loading", first.MeanCall(),
+                first.MaxCall(), first.MeanPass());
     for (int row : {1, 500, Steps}) {
-        const Figures f = Run(window, (row - 1) * StepSeconds, calls);
+        const CallFigures f = Run(window, (row - 1) * StepSeconds, calls);
         char label[32];
         std::snprintf(label, sizeof label, "row %d", row);
-        std::printf("%-28s %12.4f %12.4f %14.4f\n", label, f.meanCall, f.maxCall, f.meanPass);
+        std::printf("%-28s %12.4f %12.4f %14.4f\n", label, f.MeanCall(), f.MaxCall(), f.MeanPass());
     }
     ProgramRunning = false;
     return 0;
