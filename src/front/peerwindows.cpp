@@ -27,6 +27,12 @@ bool CommRestartAtEndTicked()
     return psucomf && psucomf->prgrestartmn->isChecked();
 }
 
+void QueueCommCommandLines(const QString& lines)
+{
+    if (psucomf)
+        psucomf->QueueCommandLines(lines);
+}
+
 void SetCommCaption(const QString& caption)
 {
     if (psucomf)

@@ -6,8 +6,9 @@
 // the Settings menu commands), psufrontpf_messages.cpp (FrontMsg),
 // psufrontpf_devinfo.cpp (device information and titles),
 // psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
-// (set values and output), psufrontpf_steps.cpp (step grid) and
-// psufrontpf_program.cpp (timed program and main timer).
+// (set values and output), psufrontpf_steps.cpp (step grid),
+// psufrontpf_program.cpp (timed program and main timer) and psufrontpf_dmm.cpp
+// (the multimeter panel).
 
 #include "foundation/qocommon.h"
 #include "platform/windowmessages.h"
@@ -120,6 +121,20 @@ public:
     void HlavnyCasovacTimer();
     void ShowSplashPicture();
 
+    // The multimeter panel.
+    void dmmFuncRGClick();
+    void dmmRangRGClick();
+    void dmmZeroTBClick();
+    void tabdmmEnter();
+    void ThermistorCalcMNClick();
+    void DMMfiltMNClick();
+    void infoDMMClick();
+    void SyncDmmFunctionRadio();
+    void SyncDmmRangeRadio();
+    void LoadDmmRangeList(int function);
+    void RestoreDmmFunction();
+    void RestoreDmmRange();
+
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -133,6 +148,7 @@ private:
     SetSide AmpSide();
 
     void MakeConnections();
+    void SetUpDmmPanel();
     void HookSetEdit(QLineEdit* edit, void (TPsuFrontpF::*keyPress)(QChar&),
                      void (TPsuFrontpF::*wheelUp)(), void (TPsuFrontpF::*wheelDown)(),
                      void (TPsuFrontpF::*enter)(), void (TPsuFrontpF::*exit)());

@@ -63,6 +63,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
     case fmGraphResumed:
         freezel->hide();
         break;
+    case fmRestoreDmmFunction:
+        RestoreDmmFunction();
+        break;
+    case fmRestoreDmmRange:
+        RestoreDmmRange();
+        break;
     case fmSyncDmmZero:
         SyncDmmZero();
         break;

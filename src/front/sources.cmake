@@ -1,6 +1,8 @@
 target_sources(ampdesk_core PRIVATE
   front/displayrules.cpp
   front/displayrules.h
+  front/dmmpanel.cpp
+  front/dmmpanel.h
   front/eventhook.cpp
   front/eventhook.h
   front/hintsettings.cpp
@@ -16,6 +18,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf.ui
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
+  front/psufrontpf_dmm.cpp
   front/psufrontpf_life.cpp
   front/psufrontpf_messages.cpp
   front/psufrontpf_program.cpp

@@ -39,9 +39,9 @@ void ProgramTest::TearDown()
     ResetProgramGlobals();
 }
 
-void ProgramTest::LoadSteps(std::initializer_list<StepValues> steps)
+void LoadSteps(TPsuFrontpF& window, std::initializer_list<StepValues> steps)
 {
-    QTableWidget* grid = window->vacurvesg;
+    QTableWidget* grid = window.vacurvesg;
     SetGridRowCount(grid, int(steps.size()) + 1);
     int row = 0;
     for (const StepValues& s : steps) {
@@ -76,11 +76,11 @@ QString ProgramTest::Cell(int row, int column) const
     return GridCell(window->vacurvesg, column, row);
 }
 
-QString ProgramTest::Marks() const
+QString RuntimeMarks(const TPsuFrontpF& window)
 {
     QStringList marks;
-    for (int row = 1; row < GridRowCount(window->vacurvesg); ++row)
-        marks << Cell(row, RuntimeColumn);
+    for (int row = 1; row < GridRowCount(window.vacurvesg); ++row)
+        marks << GridCell(window.vacurvesg, RuntimeColumn, row);
     return marks.join(QLatin1Char('|'));
 }
 

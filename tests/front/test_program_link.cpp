@@ -16,34 +16,25 @@
 
 namespace {
 
-constexpr int LinkTimeoutMs = 15000;
-
 QString SetLine(double volt, double amp, bool output)
 {
     return Format(QStringLiteral("volt %.3f;curr %.3f;output %d"), {volt, amp, output ? 1 : 0});
 }
 
-class ProgramLinkTest : public ProgramTest {
+class ProgramLinkTest : public FrontLinkTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
-        EXPECT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs)) << "a link thread outlived its test";
-        ProgramTest::TearDown();
-        fake.reset();
-        LinkRunning = false;
+        ResetProgramGlobals();
+        FrontLinkTest::SetUp();
+        CreateWindow();
+        QApplication::setActiveWindow(window.get());
     }
 
-    void Connect()
+    void TearDown() override
     {
-        fake = std::make_unique<FakePsu>();
-        ASSERT_TRUE(fake->start());
-        comm->hoste->clear();
-        QTest::keyClicks(comm->hoste, fake->devicePath());
-        window->connectmi->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return LinkRunning && DisplayMaxVolt > 0; }, LinkTimeoutMs));
-        QApplication::setActiveWindow(window.get());
-        fake->clearReceived();
+        FrontLinkTest::TearDown();
+        ResetProgramGlobals();
     }
 
     QStringList SetLines() const
@@ -55,14 +46,13 @@ protected:
         }
         return lines;
     }
-
-    std::unique_ptr<FakePsu> fake;
 };
 
 TEST_F(ProgramLinkTest, ThreeStepsReachTheInstrumentInOrderWithTheOutputOn)
 {
-    Connect();
-    LoadSteps({{2, 1, 0.1}, {2, 2, 0.2}, {0, 3, 0.3}});
+    ConnectFromMenu(FakePsuOptions());
+    fake->clearReceived();
+    LoadSteps(*window, {{2, 1, 0.1}, {2, 2, 0.2}, {0, 3, 0.3}});
     ASSERT_TRUE(window->contrlm->isEnabled());
     window->statstopmenu->trigger();
 
@@ -91,7 +81,7 @@ TEST_F(ProgramLinkTest, ThreeStepsReachTheInstrumentInOrderWithTheOutputOn)
     EXPECT_DOUBLE_EQ(fake->setCurrent(), 0.3);
     EXPECT_TRUE(WaitUntil([&] { return window->OutputMN->text() == "&OUTPUT !"; }, LinkTimeoutMs));
     EXPECT_EQ(window->runtimem->text(), "?s");
-    EXPECT_EQ(Marks(), "Done|Done|Done");
+    EXPECT_EQ(RuntimeMarks(*window), "Done|Done|Done");
 }
 
 } // namespace
