@@ -3,39 +3,26 @@
 // (SaveMeasurements), and the writer thread's time for the 3601 rows, with
 // and without the multimeter columns. Files go to a temporary folder.
 //
-//   measurement_log [--rounds N]   (N full buffers per figure, default 20)
+//   measurement_log [--calls N]   (N full buffers per figure, default 20)
+
+#include "benchwindows.h"
 
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
-#include "front/psufrontpf.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
-#include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "platform/tickclock.h"
 #include "recording/qosavethu.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace {
-
 std::atomic<long> allocations{0};
-
-double MillisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 } // namespace
 
 void* operator new(std::size_t size)
@@ -58,13 +45,7 @@ void operator delete(void* p, std::size_t) noexcept
 
 int main(int argc, char** argv)
 {
-    int rounds = 20;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--rounds") == 0)
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int rounds = BenchCalls(argc, argv, 20);
     QApplication app(argc, argv);
     InitializeSharedState();
     QTemporaryDir data;
@@ -74,12 +55,8 @@ int main(int argc, char** argv)
     StartTime = NowDateTime() - 1.0;
     SaveMeasEvery = 0;
 
-    TPsuFrontpF window;
-    PsuFrontpF = &window;
-    Tpsucomf comm;
-    psucomf = &comm;
-    TNgrafF graph;
-    NgrafF = &graph;
+    BenchWindows windows;
+    TPsuFrontpF& window = windows.window;
     SetTag(window.connectmi, 1);
     const BoundedText<4> unit(QByteArray("V"));
 
@@ -118,8 +95,5 @@ int main(int argc, char** argv)
                     appendSum / records, appendMax, allocs / records, handOverSum / rounds,
                     writerSum / rounds);
     }
-    PsuFrontpF = nullptr;
-    psucomf = nullptr;
-    NgrafF = nullptr;
     return 0;
 }

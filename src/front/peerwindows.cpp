@@ -22,6 +22,11 @@ bool CommRestoreDmmTicked()
     return psucomf && psucomf->RestoreDmmSetMN->isChecked();
 }
 
+bool CommRestartAtEndTicked()
+{
+    return psucomf && psucomf->prgrestartmn->isChecked();
+}
+
 void QueueCommCommandLines(const QString& lines)
 {
     if (psucomf)

@@ -11,6 +11,8 @@ target_sources(ampdesk_core PRIVATE
   front/outputpictures.h
   front/peerwindows.cpp
   front/peerwindows.h
+  front/programrun.cpp
+  front/programrun.h
   front/psufrontpf.cpp
   front/psufrontpf.h
   front/psufrontpf.ui
@@ -20,7 +22,9 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_life.cpp
   front/psufrontpf_log.cpp
   front/psufrontpf_messages.cpp
+  front/psufrontpf_program.cpp
   front/psufrontpf_setvalues.cpp
+  front/psufrontpf_steps.cpp
   front/qofront.cpp
   front/qofront.h
   front/radiogroup.cpp
@@ -31,6 +35,10 @@ target_sources(ampdesk_core PRIVATE
   front/startup.h
   front/statistics.cpp
   front/statistics.h
+  front/stepgrid.cpp
+  front/stepgrid.h
+  front/steptable.cpp
+  front/steptable.h
   front/widgetprops.cpp
   front/widgetprops.h
 )
