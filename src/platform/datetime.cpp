@@ -2,12 +2,16 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
 namespace {
 const QDate epoch(1899, 12, 30);
 constexpr double msPerDay = 86400000.0;
+// The days the format has a calendar for: 1 January 0001 to 31 December 9999.
+constexpr double firstDay = -693593.0 - 86399999.0 / msPerDay;
+constexpr double lastDay = 2958465.0 + 86399999.0 / msPerDay;
 
 QString Strftime(const QByteArray& format, const std::tm& fields)
 {
@@ -36,6 +40,8 @@ TDateTime DateTimeFromQt(const QDateTime& value)
 
 void DecodeDateTime(TDateTime value, QDate& date, QTime& time)
 {
+    // Beyond the calendar the whole days would not even fit an integer.
+    value = std::isnan(value) ? 0.0 : std::clamp(value, firstDay, lastDay);
     qint64 days = static_cast<qint64>(std::trunc(value));
     qint64 ms = std::llround(std::fabs(value - static_cast<double>(days)) * msPerDay);
     if (ms >= static_cast<qint64>(msPerDay)) {

@@ -12,7 +12,8 @@ TDateTime DateTimeFromQt(const QDateTime& value);
 QDateTime DateTimeToQt(TDateTime value);
 
 // The calendar date and the time of day (to the millisecond) of a value;
-// plain arithmetic, no time-zone look-up.
+// plain arithmetic, no time-zone look-up. A value outside 1 January 0001 to
+// 31 December 9999 gives the nearest of those days, not-a-number gives 0.
 void DecodeDateTime(TDateTime value, QDate& date, QTime& time);
 
 // The user's locale formats of date-time texts as strftime patterns: the

@@ -9,6 +9,18 @@ namespace {
 constexpr char Tab = '\t';
 constexpr char LineFeed = '\n';
 
+// A text of the instrument or the user inside a row or a header line: a TAB
+// or a line break in it would shift the columns or start a line of its own,
+// so each becomes a blank.
+QByteArray FieldText(QByteArray bytes)
+{
+    for (char& c : bytes) {
+        if (c == Tab || c == LineFeed || c == '\r')
+            c = ' ';
+    }
+    return bytes;
+}
+
 bool OnlyDots(const QString& name)
 {
     for (const QChar ch : name) {
@@ -56,11 +68,11 @@ QByteArray HeaderLines(const QString& caption, const QString& idn, bool hasDmm)
     QByteArray text;
     text += "# Title: ";
     text += Tab;
-    text += caption.toUtf8();
+    text += FieldText(caption.toUtf8());
     text += LineFeed;
     text += "# PSU IDN: ";
     text += Tab;
-    text += idn.toUtf8();
+    text += FieldText(idn.toUtf8());
     text += LineFeed;
     text += "# date time\tVoltage V\tCurrent A\tFlag DEC";
     if (hasDmm)
@@ -85,7 +97,7 @@ void AppendRow(QByteArray& out, const LogRecord& record, bool hasDmm,
         out += Tab;
         out += FloatToStrGeneral(record.DmmValue).toLatin1();
         out += Tab;
-        out += record.DmmUnit.bytes();
+        out += FieldText(record.DmmUnit.bytes());
     }
     out += LineFeed;
 }

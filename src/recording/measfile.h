@@ -24,7 +24,8 @@ QString MeasurementFolder(const QString& dataDir, bool perDevice, const QString&
 // The program start as "yyyy-mm-dd_hh-nn-ss_zzz", the name of the run's file.
 QString FileStamp(TDateTime startTime);
 
-// The three header lines of a new file, each ended by a line feed.
+// The three header lines of a new file, each ended by a line feed. In these
+// and in the rows, a TAB or a line break inside a text becomes a blank.
 QByteArray HeaderLines(const QString& caption, const QString& idn, bool hasDmm);
 
 // Appends the record's row with its line feed; a record with Time at or

@@ -78,6 +78,30 @@ TEST(DateTime, FractionThatRoundsToAWholeDayMovesToTheNextDay)
     EXPECT_EQ(DateTimeToQt(-1.0 - (1.0 - 1e-12)), Local(1899, 12, 28));
 }
 
+// Any double has a date: beyond the calendar the nearest day of it.
+TEST(DateTime, ValuesBeyondTheCalendarTakeItsEdges)
+{
+    struct Case {
+        double value;
+        QDate date;
+    };
+    const Case cases[] = {
+        {1e300, QDate(9999, 12, 31)},
+        {HUGE_VAL, QDate(9999, 12, 31)},
+        {-1e300, QDate(1, 1, 1)},
+        {-HUGE_VAL, QDate(1, 1, 1)},
+        {std::nan(""), QDate(1899, 12, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QDate date;
+        QTime time;
+        DecodeDateTime(c.value, date, time);
+        EXPECT_EQ(date, c.date);
+        EXPECT_TRUE(time.isValid());
+    }
+}
+
 TEST(DateTime, NowIsTheCurrentLocalTime)
 {
     const QDateTime before = QDateTime::currentDateTime();

@@ -103,6 +103,10 @@ TEST(MeasurementFile, HeaderHasFourOrSixColumns)
               "# date time\tVoltage V\tCurrent A\tFlag DEC\tDMM Value\tDMM Unit\n");
     EXPECT_EQ(HeaderLines("", "", false).toStdString(),
               "# Title: \t\n# PSU IDN: \t\n# date time\tVoltage V\tCurrent A\tFlag DEC\n");
+    // A title with line breaks stays on its line.
+    EXPECT_EQ(HeaderLines("Lab\r\nB", "OWON,\tSP\n", false).toStdString(),
+              "# Title: \tLab  B\n# PSU IDN: \tOWON, SP \n"
+              "# date time\tVoltage V\tCurrent A\tFlag DEC\n");
 }
 
 TEST(MeasurementFile, RowFields)
@@ -131,6 +135,9 @@ TEST(MeasurementFile, RowFields)
          "03/14/26 14:03:05\t0.000\t0.000\t0\t-268000000\tmV\n"},
         {Record(0, 0, 0, 21.5, "\xC2\xB0" "C"), true,
          "03/14/26 14:03:05\t0.000\t0.000\t0\t21.5\t\xC2\xB0" "C\n"},
+        // A unit the instrument sent with a TAB or a line break keeps the row
+        // at its six fields.
+        {Record(0, 0, 0, 1, "A\tB\n"), true, "03/14/26 14:03:05\t0.000\t0.000\t0\t1\tA B \n"},
         // The first second after midnight shows the date alone.
         {Record(1, 2, 3, 0, "", 46095.0), false, "03/14/26\t1.000\t2.000\t3\n"},
     };

@@ -1,0 +1,102 @@
+#pragma once
+// What the fuzz targets share: a reader that takes typed values from the
+// input bytes, and a check that ends the run loudly, so that libFuzzer keeps
+// the input as a crash and the replay test fails on it.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define FUZZ_CHECK(cond)                                                                          \
+    do {                                                                                          \
+        if (!(cond))                                                                              \
+            fuzzinput::Fail(#cond, __FILE__, __LINE__, QString());                                \
+    } while (0)
+
+// The same, with a text that shows what was compared.
+#define FUZZ_CHECK_MSG(cond, detail)                                                              \
+    do {                                                                                          \
+        if (!(cond))                                                                              \
+            fuzzinput::Fail(#cond, __FILE__, __LINE__, (detail));                                 \
+    } while (0)
+
+namespace fuzzinput {
+
+[[noreturn]] inline void Fail(const char* what, const char* file, int line, const QString& detail)
+{
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "  %s\n", detail.toUtf8().constData());
+    std::abort();
+}
+
+// Takes values from the front of the input; what is used up reads as zeros,
+// so every input, however short, gives a full set of values.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    std::size_t left() const { return m_size - m_pos; }
+
+    std::uint8_t Byte()
+    {
+        return m_pos < m_size ? m_data[m_pos++] : 0;
+    }
+
+    bool Bool() { return (Byte() & 1) != 0; }
+
+    // Any bit pattern of the type.
+    template <class T>
+    T Raw()
+    {
+        unsigned char bytes[sizeof(T)] = {};
+        for (unsigned char& b : bytes)
+            b = Byte();
+        T value;
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    }
+
+    // A double of any bit pattern, not-a-number and the infinities included.
+    double Double() { return Raw<double>(); }
+    // A finite double: the bit pattern, or 0 where it is none.
+    double FiniteDouble()
+    {
+        const double v = Double();
+        return v - v == 0 ? v : 0;
+    }
+
+    // Bytes behind a length byte, at most maxLength of them.
+    QByteArray Bytes(std::size_t maxLength)
+    {
+        std::size_t n = Byte();
+        if (n > maxLength)
+            n = maxLength;
+        if (n > left())
+            n = left();
+        const QByteArray out(reinterpret_cast<const char*>(m_data + m_pos), int(n));
+        m_pos += n;
+        return out;
+    }
+    QString Text(std::size_t maxLength) { return QString::fromUtf8(Bytes(maxLength)); }
+
+    // Everything not taken yet.
+    QByteArray Rest()
+    {
+        const QByteArray out(reinterpret_cast<const char*>(m_data + m_pos), int(left()));
+        m_pos = m_size;
+        return out;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+} // namespace fuzzinput
