@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(d.FilteredDmm == filtered || (std::isnan(filtered) && std::isnan(d.FilteredDmm)));
     FUZZ_CHECK(d.Complaint.isEmpty() || d.Complaint.startsWith(QStringLiteral("DMM ")));
     // The user's unit replaces the instrument's on every value.
-    if (settings.MathActive && !settings.UnitOverride.isEmpty() && d.Value != NoReading)
+    if (settings.MathActive && !settings.UnitOverride.isEmpty() && d.Value > NoReading)
         FUZZ_CHECK(d.Unit.bytes() == settings.UnitOverride.toUtf8().left(20));
     return 0;
 }

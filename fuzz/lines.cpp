@@ -6,6 +6,8 @@
 #include "platform/blockserial.h"
 
 #include <pty.h>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include <vector>
@@ -54,7 +56,9 @@ void WriteAll(int fd, const char* p, int n)
 {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, size_t(n));
-        FUZZ_CHECK(w > 0);
+        if (w < 0 && errno == EINTR)
+            continue;
+        FUZZ_CHECK_MSG(w > 0, QString::fromLocal8Bit(std::strerror(errno)));
         p += w;
         n -= int(w);
     }

@@ -13,10 +13,16 @@ PACKAGES=(
   locales fonts-dejavu-core
 )
 
+# Only the fuzzing needs these: clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+
+# ensure_packages [package...]: the build's packages, or the ones named.
 ensure_packages() {
+  local wanted=("${PACKAGES[@]}")
+  [ $# -gt 0 ] && wanted=("$@")
   local missing=()
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -28,6 +34,7 @@ ensure_packages() {
     $sudo apt-get update
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+  [ $# -gt 0 ] && return 0
   # The number-format tests run under a locale whose decimal separator is a
   # comma; generate it once.
   if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then

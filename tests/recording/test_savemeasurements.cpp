@@ -335,6 +335,15 @@ TEST_F(SaveTest, FileErrorsAreShownAndTheirRowsWrittenLater)
          true, "Error in file operation APPEND: Permission denied\n" + file,
          {"Measurements to file: 2 " + file},
          [&] { ::chmod(QFile::encodeName(file), 0644); }},
+        {"a read-only folder",
+         [&] {
+             QDir().mkpath(Measured());
+             ::chmod(QFile::encodeName(data.path()), 0755);
+             ::chmod(QFile::encodeName(Measured()), 0555);
+         },
+         true, "Error in file operation ReWrite: Permission denied\n" + file,
+         {"Measurements to file: 2 " + file},
+         [&] { ::chmod(QFile::encodeName(Measured()), 0755); }},
         {"disk full",
          [&] {
              QDir().mkpath(Measured());
