@@ -9,7 +9,38 @@
 #include <memory>
 #include <mutex>
 
+// ThreadSanitizer cannot see the order that Qt's event queue gives (Qt is not
+// built with it). The poster releases the call and the GUI thread acquires it
+// before running it, so the tool knows that all the poster did before the
+// hand-over comes before the call, and still reports any real race inside it.
+#if defined(__SANITIZE_THREAD__)
+#define GUICALL_TELLS_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define GUICALL_TELLS_TSAN 1
+#endif
+#endif
+
+#ifdef GUICALL_TELLS_TSAN
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace {
+
+void HandOverRelease([[maybe_unused]] void* call)
+{
+#ifdef GUICALL_TELLS_TSAN
+    __tsan_release(call);
+#endif
+}
+
+void HandOverAcquire([[maybe_unused]] void* call)
+{
+#ifdef GUICALL_TELLS_TSAN
+    __tsan_acquire(call);
+#endif
+}
 
 const QEvent::Type GuiCallEvent = static_cast<QEvent::Type>(QEvent::User + 900);
 
@@ -30,6 +61,8 @@ public:
     }
     ~CallEvent() override
     {
+        // Also when Qt discards the call instead of delivering it.
+        HandOverAcquire(this);
         std::lock_guard<std::mutex> lock(state->mutex);
         state->finished = true;
         state->done.notify_all();
@@ -45,6 +78,7 @@ protected:
         if (event->type() != GuiCallEvent)
             return;
         auto* call = static_cast<CallEvent*>(event);
+        HandOverAcquire(call);
         call->fn();
         std::lock_guard<std::mutex> lock(call->state->mutex);
         call->state->ran = true;
@@ -74,6 +108,7 @@ bool postCall(QCoreApplication* app, CallEvent* call)
             receiver = nullptr;
         });
     }
+    HandOverRelease(call);
     QCoreApplication::postEvent(receiver, call);
     return true;
 }

@@ -113,6 +113,29 @@ TEST(GuiCall, OnGuiThreadRunsDirectly)
     EXPECT_TRUE(ran);
 }
 
+// What the worker wrote before the call is there when it runs, and what the
+// call wrote is there when the worker goes on (also as ThreadSanitizer sees
+// it: the hand-over tells it so).
+TEST(GuiCall, CallAndWorkerSeeEachOthersWrites)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i) {
+            int before = 0;
+            before = i + 42;
+            std::vector<int> written(3, i);
+            EXPECT_TRUE(RunOnGuiThread([&] {
+                EXPECT_EQ(before, i + 42);
+                written[1] = -i;
+            }));
+            EXPECT_EQ(written[1], -i);
+        }
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+    worker.join();
+}
+
 TEST(TickClock, MonotonicAndAdvanceable)
 {
     const qint64 a = TickCount64();
