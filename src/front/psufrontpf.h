@@ -51,6 +51,11 @@ public:
     void AppEndSession();
     void FormDestroy();
 
+    // Configuration file (psufrontpf_config.cpp): loaded once by start-up,
+    // saved on the user's request.
+    void LoadConfiguration();
+    void SaveConfiguration();
+
     // Menu commands and small handlers.
     void opendatadirmnClick();
     void exitmnClick();
@@ -120,6 +125,7 @@ private:
     void ShowValues(const front::ReadingValues& values);
     void ShowDmmBar(double dmmValue);
     int MenuBarHeight() const;
+    void ApplyDisplayFonts();
     void AnchorTabInfo(int centralHeight);
     void LinkStarted();
     void LinkEnded();

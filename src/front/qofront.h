@@ -54,6 +54,12 @@ constexpr int clDefault = 0x20000000;
 // Tick at which the measurement log is next handed to the writer.
 extern qint64 NextFlushTick;
 
+// The multimeter settings that identification can send again: the function
+// and the range item (-1: none saved) and whether auto range was on.
+extern qint32 SavedDmmFunction;
+extern qint32 SavedDmmRange;
+extern bool SavedDmmAuto;
+
 // Dark-theme test on the application palette: the window background is darker
 // than the window text (equal counts as light).
 bool IsDarkTheme();

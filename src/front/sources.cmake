@@ -1,4 +1,6 @@
 target_sources(ampdesk_core PRIVATE
+  front/configfile.cpp
+  front/configfile.h
   front/displayrules.cpp
   front/displayrules.h
   front/eventhook.cpp
@@ -12,6 +14,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf.cpp
   front/psufrontpf.h
   front/psufrontpf.ui
+  front/psufrontpf_config.cpp
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
   front/psufrontpf_life.cpp
@@ -27,6 +30,8 @@ target_sources(ampdesk_core PRIVATE
   front/startup.h
   front/statistics.cpp
   front/statistics.h
+  front/timingfile.cpp
+  front/timingfile.h
   front/widgetprops.cpp
   front/widgetprops.h
 )

@@ -109,6 +109,9 @@ void CreateStartupWindows()
     psucomf = new Tpsucomf;
     NgrafF = new TNgrafF;
     QCoreApplication::setApplicationName(ApplicationTitle);
+    QObject::connect(psucomf, &Tpsucomf::SaveConfigurationRequested, PsuFrontpF,
+                     &TPsuFrontpF::SaveConfiguration);
+    PsuFrontpF->LoadConfiguration();
 }
 
 void FinishStartup()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -105,9 +106,10 @@ class WindowedRunTest : public ::testing::TestWithParam<QStringList> {};
 
 // Started with a window, the program runs until its main window is closed
 // (here by SIGTERM) and then ends cleanly; a "-v" or "?" that is not in the
-// first parameter prints nothing, and parameters it does not look up (the
-// toolkit's own "-platform" among them) are ignored.
-TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
+// first parameter prints nothing but the font line of the loading, and
+// parameters it does not look up (the toolkit's own "-platform" among them)
+// are ignored.
+TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsOnlyTheFontLine)
 {
     QProcessEnvironment env = noDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -128,7 +130,12 @@ TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
     ASSERT_TRUE(process.waitForFinished(60000)) << "did not end after its window closed";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    // No configuration in the fresh home: the default size, which fits.
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^32 Found Monospace Font: [^\n]*\n$"))
+                    .match(output)
+                    .hasMatch())
+        << output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,

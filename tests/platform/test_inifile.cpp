@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,13 +204,28 @@ TEST_F(IniTest, MissingOrUnreadableFilesReadAsEmpty)
     ASSERT_TRUE(QDir().mkpath(Path("folder.ini")));
     WriteBytes(Path("huge.ini"), "[S]\nK=1\n" + QByteArray(IniFile::MaxFileSize, 'x'));
     WriteBytes(Path("plain"), "[S]\nK=1\n");
-    for (const char* name : {"missing.ini", "no/such/folder.ini", "plain/below.ini", "folder.ini",
-                             "huge.ini"}) {
+    // A missing file is no error; one that is there but cannot be read is.
+    const std::pair<const char*, int> cases[] = {
+        {"missing.ini", 0}, {"no/such/folder.ini", 0}, {"plain/below.ini", 0},
+        {"folder.ini", EISDIR}, {"huge.ini", EFBIG}};
+    for (const auto& [name, error] : cases) {
         SCOPED_TRACE(name);
         const IniFile ini(Path(QString::fromUtf8(name)));
         EXPECT_EQ(ini.ReadInteger("S", "K", 5), 5);
         EXPECT_EQ(S(ini.ReadString("S", "K", "none")), "none");
+        EXPECT_FALSE(ini.FileRead());
+        EXPECT_EQ(ini.ReadErrorCode(), error);
+        if (error != 0) {
+            EXPECT_TRUE(ini.ReadErrorMessage().contains(ini.FileName()));
+            EXPECT_TRUE(ini.ReadErrorMessage().contains(QString::fromUtf8(std::strerror(error))));
+        } else {
+            EXPECT_EQ(ini.ReadErrorMessage(), QString());
+        }
     }
+    const IniFile read(Path("plain"));
+    EXPECT_TRUE(read.FileRead());
+    EXPECT_EQ(read.ReadErrorCode(), 0);
+    EXPECT_EQ(read.ReadInteger("S", "K", 5), 1);
 }
 
 // ---- writing -----------------------------------------------------------
