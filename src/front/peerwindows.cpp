@@ -22,6 +22,12 @@ bool CommRestoreDmmTicked()
     return psucomf && psucomf->RestoreDmmSetMN->isChecked();
 }
 
+void QueueCommCommandLines(const QString& lines)
+{
+    if (psucomf)
+        psucomf->QueueCommandLines(lines);
+}
+
 void SetCommCaption(const QString& caption)
 {
     if (psucomf)

@@ -159,6 +159,10 @@ void TPsuFrontpF::MakeConnections()
         return Clicked(Output, e, [this] { outputClick(); });
     });
     connect(singlemeasuremn, &QAction::triggered, this, &TPsuFrontpF::singlemeasuremnClick);
+    SetUpDmmPanel();
+    InstallEventHook(infoDMM, [this](QEvent* e) {
+        return Clicked(infoDMM, e, [this] { infoDMMClick(); });
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
 
     psuinfost->viewport()->installEventFilter(this);

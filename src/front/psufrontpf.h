@@ -5,8 +5,8 @@
 // and connections), psufrontpf_life.cpp (creation, showing, closing, theme and
 // the Settings menu commands), psufrontpf_messages.cpp (FrontMsg),
 // psufrontpf_devinfo.cpp (device information and titles),
-// psufrontpf_display.cpp (readings and statistics) and psufrontpf_setvalues.cpp
-// (set values and output).
+// psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
+// (set values and output) and psufrontpf_dmm.cpp (the multimeter panel).
 
 #include "platform/windowmessages.h"
 #include "ui_psufrontpf.h"
@@ -100,6 +100,20 @@ public:
     void FrontMessage(WindowMessage* message);
     void ShowDeviceInfo();
 
+    // The multimeter panel.
+    void dmmFuncRGClick();
+    void dmmRangRGClick();
+    void dmmZeroTBClick();
+    void tabdmmEnter();
+    void ThermistorCalcMNClick();
+    void DMMfiltMNClick();
+    void infoDMMClick();
+    void SyncDmmFunctionRadio();
+    void SyncDmmRangeRadio();
+    void LoadDmmRangeList(int function);
+    void RestoreDmmFunction();
+    void RestoreDmmRange();
+
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -113,6 +127,7 @@ private:
     SetSide AmpSide();
 
     void MakeConnections();
+    void SetUpDmmPanel();
     void HookSetEdit(QLineEdit* edit, void (TPsuFrontpF::*keyPress)(QChar&),
                      void (TPsuFrontpF::*wheelUp)(), void (TPsuFrontpF::*wheelDown)(),
                      void (TPsuFrontpF::*enter)(), void (TPsuFrontpF::*exit)());

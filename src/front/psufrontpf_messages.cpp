@@ -61,6 +61,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
     case fmGraphResumed:
         freezel->hide();
         break;
+    case fmRestoreDmmFunction:
+        RestoreDmmFunction();
+        break;
+    case fmRestoreDmmRange:
+        RestoreDmmRange();
+        break;
     case fmSyncDmmZero:
         SyncDmmZero();
         break;

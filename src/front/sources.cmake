@@ -3,6 +3,8 @@ target_sources(ampdesk_core PRIVATE
   front/configfile.h
   front/displayrules.cpp
   front/displayrules.h
+  front/dmmpanel.cpp
+  front/dmmpanel.h
   front/eventhook.cpp
   front/eventhook.h
   front/hintsettings.cpp
@@ -17,6 +19,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_config.cpp
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
+  front/psufrontpf_dmm.cpp
   front/psufrontpf_life.cpp
   front/psufrontpf_messages.cpp
   front/psufrontpf_setvalues.cpp

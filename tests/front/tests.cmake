@@ -5,5 +5,8 @@ ampdesk_test(test_front_rules front/test_display_rules.cpp front/test_setvalues_
 ampdesk_test(test_front_display front/test_display_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_setvalues front/test_setvalues_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_instrument front/test_setvalues_link.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_dmm_rules front/test_dmmpanel_rules.cpp)
+ampdesk_test(test_front_dmm front/test_dmmpanel_window.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_dmm_instrument front/test_dmmpanel_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_filerules front/test_configfile.cpp front/test_timingfile.cpp)
 ampdesk_test(test_front_config front/test_config_window.cpp front/frontfixture.cpp front/frontfixture.h)
