@@ -22,6 +22,11 @@ bool CommRestoreDmmTicked()
     return psucomf && psucomf->RestoreDmmSetMN->isChecked();
 }
 
+bool CommRestartAtEndTicked()
+{
+    return psucomf && psucomf->prgrestartmn->isChecked();
+}
+
 void QueueCommCommandLines(const QString& lines)
 {
     if (psucomf)
@@ -32,6 +37,12 @@ void SetCommCaption(const QString& caption)
 {
     if (psucomf)
         psucomf->setWindowTitle(caption);
+}
+
+void AddCommLogLine(const QString& text)
+{
+    if (psucomf)
+        psucomf->AddLogLine(text);
 }
 
 void ShowCommWindow()

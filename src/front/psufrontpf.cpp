@@ -110,6 +110,8 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     resize(520, 797 + MenuBarHeight());
 
     MakeConnections();
+    SetUpStepGrid();
+    MakeProgramConnections();
     FormCreate();
 }
 

@@ -13,6 +13,8 @@ target_sources(ampdesk_core PRIVATE
   front/outputpictures.h
   front/peerwindows.cpp
   front/peerwindows.h
+  front/programrun.cpp
+  front/programrun.h
   front/psufrontpf.cpp
   front/psufrontpf.h
   front/psufrontpf.ui
@@ -21,8 +23,11 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_display.cpp
   front/psufrontpf_dmm.cpp
   front/psufrontpf_life.cpp
+  front/psufrontpf_log.cpp
   front/psufrontpf_messages.cpp
+  front/psufrontpf_program.cpp
   front/psufrontpf_setvalues.cpp
+  front/psufrontpf_steps.cpp
   front/qofront.cpp
   front/qofront.h
   front/radiogroup.cpp
@@ -33,6 +38,10 @@ target_sources(ampdesk_core PRIVATE
   front/startup.h
   front/statistics.cpp
   front/statistics.h
+  front/stepgrid.cpp
+  front/stepgrid.h
+  front/steptable.cpp
+  front/steptable.h
   front/timingfile.cpp
   front/timingfile.h
   front/widgetprops.cpp
