@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -56,13 +55,6 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     HlavnyCasovac = new QTimer(this);
     HlavnyCasovac->setObjectName(QStringLiteral("HlavnyCasovac"));
     HlavnyCasovac->setInterval(100);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
     // The output switch and the communication status sit at the right end of
     // the menu bar. The narrow window's bar cannot hold every item; what does
@@ -125,6 +117,9 @@ TPsuFrontpF::~TPsuFrontpF()
 void TPsuFrontpF::MakeConnections()
 {
     connect(opendatadirmn, &QAction::triggered, this, &TPsuFrontpF::opendatadirmnClick);
+    connect(readtimingmn, &QAction::triggered, this, &TPsuFrontpF::readtimingmnClick);
+    connect(savetimesmn, &QAction::triggered, this, &TPsuFrontpF::savetimesmnClick);
+    connect(saveasmn, &QAction::triggered, this, &TPsuFrontpF::saveasmnClick);
     connect(exitmn, &QAction::triggered, this, &TPsuFrontpF::exitmnClick);
     connect(commmn, &QAction::triggered, this, &TPsuFrontpF::commmnClick);
     connect(connectmi, &QAction::triggered, this, &TPsuFrontpF::connectmiClick);

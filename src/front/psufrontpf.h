@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 
+class IniFile;
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
@@ -34,8 +35,9 @@ public:
 
     // Components the layout file cannot hold.
     QTimer* HlavnyCasovac;     // main timer, 100 ms, disabled until the first show
-    QFileDialog* SaveDialog1;  // timing files
-    QFileDialog* OpenDialog1;
+    // Timing files; made at their first use.
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
     QToolButton* OutputButton;   // shows OutputMN at the right end of the menu bar
     QToolButton* timerinfButton; // shows timerinfMN beside it
 
@@ -58,6 +60,10 @@ public:
     // saved on the user's request.
     void LoadConfiguration();
     void SaveConfiguration();
+    // Timing files (psufrontpf_timing.cpp).
+    void readtimingmnClick();
+    void savetimesmnClick();
+    void saveasmnClick();
 
     // Menu commands and small handlers.
     void opendatadirmnClick();
@@ -174,6 +180,9 @@ private:
     void ShowDmmBar(double dmmValue);
     int MenuBarHeight() const;
     void ApplyDisplayFonts();
+    QFileDialog* TimingDialog(bool save);
+    void ShowCurveSection(const IniFile& ini);
+    bool WriteTimingFile(const QString& path);
     void AnchorTabInfo(int centralHeight);
     void LinkStarted();
     void LinkEnded();

@@ -8,6 +8,8 @@
 #include "foundation/qopaths.h"
 #include "front/configfile.h"
 #include "front/qofront.h"
+#include "front/timingfile.h"
+#include "front/widgetprops.h"
 #include "link/psucomf.h"
 #include "platform/inifile.h"
 #include "platform/tickclock.h"
@@ -90,13 +92,17 @@ void TPsuFrontpF::LoadConfiguration()
     DisplaysFontSize = v.displaysFontSize;
     MonospaceFont = v.monospaceFont;
 
+    // Without a file the grid keeps its rows; the timing file stays the one
+    // it was.
     if (ini.FileRead()) {
+        ShowCurveSection(ini);
         frontstb->showMessage(QStringLiteral(" Loaded configuration: ") + IniFileName);
     } else if (ini.ReadErrorCode() != 0) {
         // The settings start from their defaults; a save would not replace
         // the file it could not read.
         frontstb->showMessage(QLatin1Char(' ') + ini.ReadErrorMessage());
     }
+    EvaluateProgram();
 
     commmn->setEnabled(EnableComm);
     ApplyDisplayFonts();
@@ -123,6 +129,9 @@ void TPsuFrontpF::ApplyDisplayFonts()
 
 void TPsuFrontpF::SaveConfiguration()
 {
+    // A grid that cannot be read has been reported; nothing is written.
+    if (!ReadStepTable())
+        return;
     const QString path = ConfigDir + IniFileName;
     // The folder is made by the save itself, which reports when it cannot.
     QDir().mkpath(ConfigDir);
@@ -159,6 +168,7 @@ void TPsuFrontpF::SaveConfiguration()
     v.thermCoefB = ThermCoefB;
     v.thermCoefC = ThermCoefC;
     WriteConfigValues(ini, v);
+    WriteCurveSection(ini, StepTable, GridRowCount(vacurvesg));
 
     if (!ini.UpdateFile()) {
         ShowMsgBox(ini.ErrorMessage());

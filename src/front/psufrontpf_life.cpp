@@ -102,8 +102,10 @@ void TPsuFrontpF::FormShow()
     ampssb->setValue(TruncToInt(SetCurrent * 100));
 
     tabInfo->setCurrentWidget(Tabcurve);
-    SaveDialog1->setDirectory(DataDir);
-    OpenDialog1->setDirectory(DataDir);
+    for (QFileDialog* dialog : {SaveDialog1, OpenDialog1}) {
+        if (dialog)
+            dialog->setDirectory(DataDir);
+    }
     // A grid that cannot be read has been reported; the showing goes on.
     ReadStepTable();
 

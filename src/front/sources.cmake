@@ -28,6 +28,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_program.cpp
   front/psufrontpf_setvalues.cpp
   front/psufrontpf_steps.cpp
+  front/psufrontpf_timing.cpp
   front/qofront.cpp
   front/qofront.h
   front/radiogroup.cpp

@@ -201,10 +201,9 @@ TEST(ConfiguredRunTest, StoredSettingsApplyAtStart)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     // The displays are lower than a 60-point font: it steps down from there.
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^60 Found Monospace Font: Bench Mono 59 58( \\d+)*\n$"))
-                    .match(output)
-                    .hasMatch())
-        << output.toStdString();
+    const QRegularExpression line(
+        QStringLiteral("^60 Found Monospace Font: Bench Mono 59 58( \\d+)*\n$"));
+    EXPECT_TRUE(line.match(output).hasMatch()) << output.toStdString();
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // the fonts and their fitting, and what a save writes or tells the user.
 #include "frontfixture.h"
 
+#include "configbytes.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
 #include "front/configfile.h"
 #include "front/qofront.h"
 #include "front/radiogroup.h"
+#include "front/steptable.h"
 #include "front/widgetprops.h"
 
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+using namespace front;
 
 namespace {
 
@@ -106,10 +110,12 @@ TEST_F(ConfigWindowTest, WithoutAFileEveryKeyTakesItsDefault)
     EXPECT_EQ(DisplaysFontSize, 32);
     EXPECT_EQ(DefaultWatt, -1.0);
     EXPECT_EQ(ThermCoefC, 8.5663516e-8);
-    EXPECT_EQ(MonospaceFont, front::ChooseMonospaceFont(QFontDatabase().families(), QString()));
+    EXPECT_EQ(MonospaceFont, ChooseMonospaceFont(QFontDatabase().families(), QString()));
 
-    EXPECT_EQ(window->selprgmn->text(), QStringLiteral("Program loaded from Quolt configuration..."));
+    EXPECT_EQ(window->selprgmn->text(),
+              QStringLiteral("Program loaded from Quolt configuration..."));
     EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral("text"));
+    EXPECT_EQ(GridRowCount(window->vacurvesg), 7); // the grid keeps its rows
 }
 
 TEST_F(ConfigWindowTest, StoredSettingsReachTheWindowsAndTheSharedState)
@@ -175,8 +181,10 @@ TEST_F(ConfigWindowTest, StoredSettingsReachTheWindowsAndTheSharedState)
     EXPECT_EQ(ThermCoefC, 1e-9);
     EXPECT_DOUBLE_EQ(DefaultWatt, 1.234);
     EXPECT_EQ(MonospaceFont, QStringLiteral("Bench Mono"));
-    EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral(" Loaded configuration: Quolt-PSU.ini"));
-    EXPECT_EQ(window->selprgmn->text(), QStringLiteral("Program loaded from Quolt configuration..."));
+    EXPECT_EQ(window->frontstb->currentMessage(),
+              QStringLiteral(" Loaded configuration: Quolt-PSU.ini"));
+    EXPECT_EQ(window->selprgmn->text(),
+              QStringLiteral("Program loaded from Quolt configuration..."));
 
     for (QWidget* named : std::initializer_list<QWidget*>{
              window->psustatusl, window->sruntime, window->psuinfost, window->frontstb,
@@ -241,13 +249,70 @@ TEST_F(ConfigWindowTest, SaveWritesWhatTheWindowsHold)
 
     window->SaveConfiguration();
     DmmAutoShown = false;
-    EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral(" Saved configuration: Quolt-PSU.ini"));
+    EXPECT_EQ(window->frontstb->currentMessage(),
+              QStringLiteral(" Saved configuration: Quolt-PSU.ini"));
     const QByteArray bytes = ReadBytes(IniPath());
     for (const char* line : {"[Device]\nAddress=/dev/ttyACM1\nPort=57600\n", "\nCurrentFilter=1\n",
                              "\nConnectAutomatically=1\n", "\nSaveMeasEvery=60\n",
                              "\nDmmSetAuto=1\nDmmSetFunc=2\nDmmSetRange=-1\n",
                              "\nInitString2=*CLS\n", "\nDefaultWatt=1000\n"})
         EXPECT_TRUE(bytes.contains(line)) << line << "\n" << bytes.toStdString();
+}
+
+// Saved from the defaults, the file holds every key in its order and the
+// grid's program last.
+TEST_F(ConfigWindowTest, SavedFromTheDefaultsTheFileEndsWithTheGridsProgram)
+{
+    window->LoadConfiguration();
+    window->SaveConfiguration();
+    // The function group shows the first function from the start.
+    QByteArray device = DefaultDeviceBytes;
+    device.replace("DmmSetFunc=-1", "DmmSetFunc=0");
+    EXPECT_EQ(ReadBytes(IniPath()).toStdString(),
+              (device + "\n" + DefaultProgramBytes(MonospaceFont.toUtf8())
+               + "\n[Curve]\n"
+                 "Duration001=5\nVolt001=5000\nAmpe001=10\n"
+                 "Duration002=4\nVolt002=4000\nAmpe002=10\n"
+                 "Duration003=3\nVolt003=3000\nAmpe003=10\n"
+                 "Duration004=2\nVolt004=2000\nAmpe004=10\n"
+                 "Duration005=1\nVolt005=1000\nAmpe005=10\n"
+                 "Duration006=0\nVolt006=0\nAmpe006=0\n")
+                  .toStdString());
+}
+
+// The stored program replaces the grid's and is evaluated at once; the
+// program's source reads as the configuration, the timing file stays.
+TEST_F(ConfigWindowTest, TheStoredProgramFillsTheGrid)
+{
+    const QString timingFile = TimingFileName;
+    QDir().mkpath(ConfigDir);
+    WriteBytes(IniPath(), "[Curve]\n"
+                          "Duration001=10\nVolt001=12345\nAmpe001=1500\n"
+                          "Duration003=20\nVolt003=3000\nAmpe003=100\n");
+    window->LoadConfiguration();
+    ASSERT_EQ(GridRowCount(window->vacurvesg), 4);
+    EXPECT_EQ(GridCell(window->vacurvesg, VoltColumn, 1), QStringLiteral("12.345"));
+    EXPECT_EQ(StepTable[2].Duration, -1);
+    EXPECT_EQ(StepTable[3].Duration, 20);
+    EXPECT_EQ(GridCell(window->vacurvesg, StepNumberColumn, 3), StepNumberText(3));
+    // The evaluation made the first step the active one.
+    EXPECT_EQ(ActiveLine, 1);
+    EXPECT_DOUBLE_EQ(SetVoltage, 12.345);
+    EXPECT_EQ(TimingFileName, timingFile);
+    EXPECT_EQ(window->selprgmn->text(),
+              QStringLiteral("Program loaded from Quolt configuration..."));
+}
+
+// A grid that cannot be read stops the save before anything is written.
+TEST_F(ConfigWindowTest, AGridCellThatIsNoNumberStopsTheSave)
+{
+    SetGridCell(window->vacurvesg, AmpeColumn, 2, QStringLiteral("abc"));
+    ModalAnswer answer(QMessageBox::Ok);
+    window->SaveConfiguration();
+    EXPECT_TRUE(answer.seen);
+    EXPECT_FALSE(QFile::exists(IniPath()));
+    EXPECT_NE(window->frontstb->currentMessage(),
+              QStringLiteral(" Saved configuration: Quolt-PSU.ini"));
 }
 
 // A save that cannot write tells the user the path and the reason in a box;

@@ -3,6 +3,7 @@
 // fitting of the value displays.
 #include "front/configfile.h"
 
+#include "configbytes.h"
 #include "front/timingfile.h"
 #include "platform/inifile.h"
 
@@ -38,40 +39,6 @@ ConfigValues Defaults()
     return v;
 }
 
-const QByteArray DefaultDevice = "[Device]\n"
-                                 "Address=\n"
-                                 "Port=115200\n"
-                                 "LinuxLockPort=0\n"
-                                 "ResetOnConnect=1\n"
-                                 "RestartProgramAtEnd=0\n"
-                                 "CurrentFilter=0\n"
-                                 "ConnectAutomatically=0\n"
-                                 "SaveMeasEvery=10\n"
-                                 "GraphAddEvery=20\n"
-                                 "RestoreDMMSettings=0\n"
-                                 "DmmSetAuto=0\n"
-                                 "DmmSetFunc=-1\n"
-                                 "DmmSetRange=-1\n"
-                                 "InitString0=\n"
-                                 "InitString1=\n"
-                                 "InitString2=\n"
-                                 "InitString3=\n"
-                                 "InitString4=\n"
-                                 "InitString5=\n";
-
-const QByteArray DefaultProgram = "[Program]\n"
-                                  "TaskbarVAW=0\n"
-                                  "OnOutClearStat=0\n"
-                                  "DirForSN=1\n"
-                                  "EnableComm=1\n"
-                                  "WideWindow=0\n"
-                                  "MonospaceFont=DejaVu Sans Mono\n"
-                                  "DisplaysFontSize=32\n"
-                                  "DefaultWatt=-1000\n"
-                                  "ThermCoefA=0.001125308852122\n"
-                                  "ThermCoefB=0.000234711863267\n"
-                                  "ThermCoefC=8.5663516E-8\n";
-
 class ConfigFileTest : public ::testing::Test {
 protected:
     QString Path() const { return m_dir.path() + QStringLiteral("/Quolt-PSU.ini"); }
@@ -83,7 +50,8 @@ TEST_F(ConfigFileTest, ANewFileFromTheDefaultsHasTheKeysInTheirOrder)
     IniFile ini(Path());
     WriteConfigValues(ini, Defaults());
     ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorMessage().toStdString();
-    EXPECT_EQ(ReadBytes(Path()), DefaultDevice + "\n" + DefaultProgram);
+    EXPECT_EQ(ReadBytes(Path()),
+              DefaultDeviceBytes + "\n" + DefaultProgramBytes("DejaVu Sans Mono"));
 }
 
 // Foreign sections and keys stay where they stood, values of known keys are
@@ -116,11 +84,12 @@ TEST_F(ConfigFileTest, ASecondSaveKeepsForeignLinesAndEndsWithTheCurve)
     WriteCurveSection(ini, table, 2);
     ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorMessage().toStdString();
 
-    QByteArray device = DefaultDevice;
+    QByteArray device = DefaultDeviceBytes;
     device.replace("[Device]\nAddress=\nPort=115200\n",
                    "[Device]\nForeign=stay\nport=9600\nAddress=/dev/ttyUSB1\n");
     EXPECT_EQ(ReadBytes(Path()).toStdString(),
-              ("[Other]\nKey=keep\n\n" + device + "\n[Tail]\nX=1\n\n" + DefaultProgram
+              ("[Other]\nKey=keep\n\n" + device + "\n[Tail]\nX=1\n\n"
+               + DefaultProgramBytes("DejaVu Sans Mono")
                + "\n[Curve]\nDuration001=60\nVolt001=12000\nAmpe001=1500\n")
                   .toStdString());
 }
@@ -133,7 +102,7 @@ TEST_F(ConfigFileTest, AMissingFileReadsTheDefaults)
     IniFile fromRead(m_dir.path() + QStringLiteral("/read.ini"));
     WriteConfigValues(fromRead, v);
     ASSERT_TRUE(fromRead.UpdateFile());
-    QByteArray expected = DefaultDevice + "\n" + DefaultProgram;
+    QByteArray expected = DefaultDeviceBytes + "\n" + DefaultProgramBytes("DejaVu Sans Mono");
     expected.replace("DmmSetAuto=0", "DmmSetAuto=1");
     EXPECT_EQ(ReadBytes(fromRead.FileName()), expected);
 }
@@ -141,9 +110,9 @@ TEST_F(ConfigFileTest, AMissingFileReadsTheDefaults)
 TEST_F(ConfigFileTest, ValuesOfTheWrongKindReadAsTheirDefaults)
 {
     WriteBytes(Path(), "[Device]\n"
-                       "ResetOnConnect=true\n"      // only a first "1" is true
+                       "ResetOnConnect=true\n" // only a first "1" is true
                        "LinuxLockPort=1yes\n"
-                       "ConnectAutomatically=\n"    // empty: the default
+                       "ConnectAutomatically=\n" // empty: the default
                        "SaveMeasEvery=ten\n"
                        "GraphAddEvery=20.5\n"
                        "DmmSetFunc=99999999999\n"

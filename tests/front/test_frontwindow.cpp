@@ -16,7 +16,6 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -165,8 +164,6 @@ const ComponentCase kComponents[] = {
     {"statLB", nullptr, nullptr},
     {"dmmstat", nullptr, nullptr},
     {"HlavnyCasovac", nullptr, nullptr},
-    {"SaveDialog1", nullptr, nullptr},
-    {"OpenDialog1", nullptr, nullptr},
     {"Akcie", nullptr, nullptr},
     {"nastvolt", nullptr, nullptr},
     {"nastprud", nullptr, nullptr},
@@ -384,8 +381,6 @@ TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
     EXPECT_EQ(window->voltsb->value(), 10);
     EXPECT_EQ(window->ampssb->value(), 10);
     EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
-    EXPECT_EQ(QDir(window->SaveDialog1->directory()).absolutePath(), QDir(DataDir).absolutePath());
-    EXPECT_EQ(QDir(window->OpenDialog1->directory()).absolutePath(), QDir(DataDir).absolutePath());
     EXPECT_EQ(QApplication::focusWidget(), window->volted);
     // fmStartTimer, posted by the first show, starts the main timer.
     EXPECT_TRUE(WaitUntil([&] { return window->HlavnyCasovac->isActive(); }));

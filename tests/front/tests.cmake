@@ -14,3 +14,4 @@ ampdesk_test(test_front_dmm front/test_dmmpanel_window.cpp front/frontfixture.cp
 ampdesk_test(test_front_dmm_instrument front/test_dmmpanel_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_filerules front/test_configfile.cpp front/test_timingfile.cpp)
 ampdesk_test(test_front_config front/test_config_window.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_timing front/test_timing_window.cpp front/frontfixture.cpp front/frontfixture.h)
