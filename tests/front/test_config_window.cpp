@@ -11,6 +11,7 @@
 #include "front/radiogroup.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
+#include "support/testhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,21 +27,6 @@
 using namespace front;
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 int PixelHeight(QFont font, int size)
 {
@@ -121,7 +107,7 @@ TEST_F(ConfigWindowTest, WithoutAFileEveryKeyTakesItsDefault)
 TEST_F(ConfigWindowTest, StoredSettingsReachTheWindowsAndTheSharedState)
 {
     QDir().mkpath(ConfigDir);
-    WriteBytes(IniPath(), "[Device]\n"
+    WriteFileBytes(IniPath(), "[Device]\n"
                           "Address=/dev/ttyUSB3\n"
                           "Port=9600\n"
                           "LinuxLockPort=1\n"
@@ -204,7 +190,7 @@ TEST_F(ConfigWindowTest, DisplayFontsShrinkUntilTheyFit)
     for (const auto& [stored, expected] : cases) {
         SCOPED_TRACE(stored);
         QDir().mkpath(ConfigDir);
-        WriteBytes(IniPath(), "[Program]\nDisplaysFontSize=" + QByteArray::number(stored) + "\n");
+        WriteFileBytes(IniPath(), "[Program]\nDisplaysFontSize=" + QByteArray::number(stored) + "\n");
         window->LoadConfiguration();
         EXPECT_EQ(DisplaysFontSize, stored);
         const QFont font = window->stata->font();
@@ -251,7 +237,7 @@ TEST_F(ConfigWindowTest, SaveWritesWhatTheWindowsHold)
     DmmAutoShown = false;
     EXPECT_EQ(window->frontstb->currentMessage(),
               QStringLiteral(" Saved configuration: Quolt-PSU.ini"));
-    const QByteArray bytes = ReadBytes(IniPath());
+    const QByteArray bytes = ReadFileBytes(IniPath());
     for (const char* line : {"[Device]\nAddress=/dev/ttyACM1\nPort=57600\n", "\nCurrentFilter=1\n",
                              "\nConnectAutomatically=1\n", "\nSaveMeasEvery=60\n",
                              "\nDmmSetAuto=1\nDmmSetFunc=2\nDmmSetRange=-1\n",
@@ -268,7 +254,7 @@ TEST_F(ConfigWindowTest, SavedFromTheDefaultsTheFileEndsWithTheGridsProgram)
     // The function group shows the first function from the start.
     QByteArray device = DefaultDeviceBytes;
     device.replace("DmmSetFunc=-1", "DmmSetFunc=0");
-    EXPECT_EQ(ReadBytes(IniPath()).toStdString(),
+    EXPECT_EQ(ReadFileBytes(IniPath()).toStdString(),
               (device + "\n" + DefaultProgramBytes(MonospaceFont.toUtf8())
                + "\n[Curve]\n"
                  "Duration001=5\nVolt001=5000\nAmpe001=10\n"
@@ -286,7 +272,7 @@ TEST_F(ConfigWindowTest, TheStoredProgramFillsTheGrid)
 {
     const QString timingFile = TimingFileName;
     QDir().mkpath(ConfigDir);
-    WriteBytes(IniPath(), "[Curve]\n"
+    WriteFileBytes(IniPath(), "[Curve]\n"
                           "Duration001=10\nVolt001=12345\nAmpe001=1500\n"
                           "Duration003=20\nVolt003=3000\nAmpe003=100\n");
     window->LoadConfiguration();

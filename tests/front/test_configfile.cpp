@@ -6,6 +6,7 @@
 #include "configbytes.h"
 #include "front/timingfile.h"
 #include "platform/inifile.h"
+#include "support/testhelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,21 +17,6 @@
 using namespace front;
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 ConfigValues Defaults()
 {
@@ -50,7 +36,7 @@ TEST_F(ConfigFileTest, ANewFileFromTheDefaultsHasTheKeysInTheirOrder)
     IniFile ini(Path());
     WriteConfigValues(ini, Defaults());
     ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorMessage().toStdString();
-    EXPECT_EQ(ReadBytes(Path()),
+    EXPECT_EQ(ReadFileBytes(Path()),
               DefaultDeviceBytes + "\n" + DefaultProgramBytes("DejaVu Sans Mono"));
 }
 
@@ -59,7 +45,7 @@ TEST_F(ConfigFileTest, ANewFileFromTheDefaultsHasTheKeysInTheirOrder)
 // program, written anew, ends the file.
 TEST_F(ConfigFileTest, ASecondSaveKeepsForeignLinesAndEndsWithTheCurve)
 {
-    WriteBytes(Path(), "[Other]\n"
+    WriteFileBytes(Path(), "[Other]\n"
                        "Key=keep\n"
                        "\n"
                        "[Device]\n"
@@ -87,7 +73,7 @@ TEST_F(ConfigFileTest, ASecondSaveKeepsForeignLinesAndEndsWithTheCurve)
     QByteArray device = DefaultDeviceBytes;
     device.replace("[Device]\nAddress=\nPort=115200\n",
                    "[Device]\nForeign=stay\nport=9600\nAddress=/dev/ttyUSB1\n");
-    EXPECT_EQ(ReadBytes(Path()).toStdString(),
+    EXPECT_EQ(ReadFileBytes(Path()).toStdString(),
               ("[Other]\nKey=keep\n\n" + device + "\n[Tail]\nX=1\n\n"
                + DefaultProgramBytes("DejaVu Sans Mono")
                + "\n[Curve]\nDuration001=60\nVolt001=12000\nAmpe001=1500\n")
@@ -104,12 +90,12 @@ TEST_F(ConfigFileTest, AMissingFileReadsTheDefaults)
     ASSERT_TRUE(fromRead.UpdateFile());
     QByteArray expected = DefaultDeviceBytes + "\n" + DefaultProgramBytes("DejaVu Sans Mono");
     expected.replace("DmmSetAuto=0", "DmmSetAuto=1");
-    EXPECT_EQ(ReadBytes(fromRead.FileName()), expected);
+    EXPECT_EQ(ReadFileBytes(fromRead.FileName()), expected);
 }
 
 TEST_F(ConfigFileTest, ValuesOfTheWrongKindReadAsTheirDefaults)
 {
-    WriteBytes(Path(), "[Device]\n"
+    WriteFileBytes(Path(), "[Device]\n"
                        "ResetOnConnect=true\n" // only a first "1" is true
                        "LinuxLockPort=1yes\n"
                        "ConnectAutomatically=\n" // empty: the default
@@ -160,17 +146,17 @@ TEST_F(ConfigFileTest, DefaultWattAndCoefficientsThroughSaveAndLoad)
         IniFile ini(Path());
         WriteConfigValues(ini, v);
         ASSERT_TRUE(ini.UpdateFile());
-        EXPECT_TRUE(ReadBytes(Path()).contains("\n" + c.written));
+        EXPECT_TRUE(ReadFileBytes(Path()).contains("\n" + c.written));
         const ConfigValues back = ReadConfigValues(IniFile(Path()), Defaults());
         EXPECT_EQ(back.thermCoefA, 1.23456789012345e-3);
         EXPECT_EQ(back.thermCoefC, -9.87654321098765e-8);
     }
-    WriteBytes(Path(), "[Program]\nDefaultWatt=1234\n");
+    WriteFileBytes(Path(), "[Program]\nDefaultWatt=1234\n");
     IniFile ini(Path());
     const ConfigValues read = ReadConfigValues(ini, Defaults());
     WriteConfigValues(ini, read);
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_TRUE(ReadBytes(Path()).contains("\nDefaultWatt=1234\n"));
+    EXPECT_TRUE(ReadFileBytes(Path()).contains("\nDefaultWatt=1234\n"));
 }
 
 TEST(MonospaceFont, TheLastCandidateTheSystemHasWins)

@@ -7,6 +7,7 @@
 #include "front/qofront.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
+#include "support/testhelpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,25 +20,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace front;
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 // Answers the next file dialog once it is open: chooses the path, or cancels
 // when the path is empty. Keeps what the dialog offered.
@@ -117,18 +104,15 @@ protected:
             SetGridCell(window->vacurvesg, AmpeColumn, row, SixSteps[row - 1][2]);
         }
     }
-    void SaveAs(const QString& chosen)
+    // Runs the menu command and chooses the path in its file dialog.
+    void Choose(void (TPsuFrontpF::*command)(), const QString& chosen)
     {
         FileDialogAnswer answer(chosen);
-        window->saveasmnClick();
+        (window.get()->*command)();
         ASSERT_TRUE(answer.seen);
     }
-    void Load(const QString& chosen)
-    {
-        FileDialogAnswer answer(chosen);
-        window->readtimingmnClick();
-        ASSERT_TRUE(answer.seen);
-    }
+    void SaveAs(const QString& chosen) { Choose(&TPsuFrontpF::saveasmnClick, chosen); }
+    void Load(const QString& chosen) { Choose(&TPsuFrontpF::readtimingmnClick, chosen); }
 
     QTemporaryDir m_home;
     QString m_savedDataDir;
@@ -143,21 +127,19 @@ TEST_F(TimingWindowTest, DialogsAreMadeAtFirstUseWithTheTimingFilterInTheDataFol
     const QStringList filters = {QStringLiteral("timing (*.time)"),
                                  QStringLiteral("all files (*.*)")};
 
-    FileDialogAnswer cancelSave{QString()};
-    window->saveasmnClick();
-    ASSERT_TRUE(cancelSave.seen);
-    EXPECT_EQ(cancelSave.filters, filters);
-    EXPECT_EQ(cancelSave.folder, QDir(DataDir).absolutePath());
-    EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral(" Aborted "));
-
-    window->frontstb->showMessage(QStringLiteral("before"));
-    FileDialogAnswer cancelOpen{QString()};
-    window->readtimingmnClick();
-    ASSERT_TRUE(cancelOpen.seen);
-    EXPECT_EQ(cancelOpen.filters, filters);
-    EXPECT_EQ(cancelOpen.folder, QDir(DataDir).absolutePath());
-    EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral("before"));
-
+    // Cancelled, the save-as leaves " Aborted ", the load leaves everything.
+    const std::pair<void (TPsuFrontpF::*)(), const char*> commands[] = {
+        {&TPsuFrontpF::saveasmnClick, " Aborted "}, {&TPsuFrontpF::readtimingmnClick, "before"}};
+    for (const auto& [command, status] : commands) {
+        SCOPED_TRACE(status);
+        window->frontstb->showMessage(QStringLiteral("before"));
+        FileDialogAnswer cancel{QString()};
+        (window.get()->*command)();
+        ASSERT_TRUE(cancel.seen);
+        EXPECT_EQ(cancel.filters, filters);
+        EXPECT_EQ(cancel.folder, QDir(DataDir).absolutePath());
+        EXPECT_EQ(window->frontstb->currentMessage(), QString::fromUtf8(status));
+    }
     EXPECT_EQ(TimingFileName, before);
     EXPECT_EQ(window->SaveDialog1->objectName(), QStringLiteral("SaveDialog1"));
     EXPECT_EQ(window->OpenDialog1->objectName(), QStringLiteral("OpenDialog1"));
@@ -176,19 +158,19 @@ TEST_F(TimingWindowTest, SaveWritesTheGridToTheCurrentFile)
     EXPECT_EQ(TimingFileName, InData(QStringLiteral("Default.time")));
     TypeSixSteps();
     window->savetimesmnClick();
-    EXPECT_EQ(ReadBytes(TimingFileName), SixStepCurve);
+    EXPECT_EQ(ReadFileBytes(TimingFileName), SixStepCurve);
     EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral(" Saved profile: Default.time"));
 
-    WriteBytes(TimingFileName, "[Notes]\nby=hand\n\n" + SixStepCurve);
+    WriteFileBytes(TimingFileName, "[Notes]\nby=hand\n\n" + SixStepCurve);
     SetGridRowCount(window->vacurvesg, 3);
     window->savetimesmnClick();
-    EXPECT_EQ(ReadBytes(TimingFileName), "[Notes]\nby=hand\n\n[Curve]\n"
+    EXPECT_EQ(ReadFileBytes(TimingFileName), "[Notes]\nby=hand\n\n[Curve]\n"
                                          "Duration001=5\nVolt001=5000\nAmpe001=10\n"
                                          "Duration002=0\nVolt002=1000\nAmpe002=0\n");
 
     SetGridRowCount(window->vacurvesg, 1);
     window->savetimesmnClick();
-    EXPECT_EQ(ReadBytes(TimingFileName), "[Notes]\nby=hand\n");
+    EXPECT_EQ(ReadFileBytes(TimingFileName), "[Notes]\nby=hand\n");
 }
 
 TEST_F(TimingWindowTest, AGridCellThatIsNoNumberStopsTheSaveBeforeAnythingIsWritten)
@@ -218,7 +200,7 @@ TEST_F(TimingWindowTest, SaveAsAppendsTheExtensionAndAsksBeforeOverwriting)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     SaveAs(folder + QStringLiteral("prog"));
-    EXPECT_EQ(ReadBytes(folder + QStringLiteral("prog.time")), SixStepCurve);
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("prog.time")), SixStepCurve);
     EXPECT_EQ(TimingFileName, folder + QStringLiteral("prog.time"));
     EXPECT_EQ(window->selprgmn->text(), QStringLiteral("prog.time"));
     EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral(" Saved profile: prog.time"));
@@ -229,7 +211,7 @@ TEST_F(TimingWindowTest, SaveAsAppendsTheExtensionAndAsksBeforeOverwriting)
     // Refused: nothing written, the status stays, the next save goes to the
     // file named before.
     const QString other = folder + QStringLiteral("other.TIME");
-    WriteBytes(other, "[Curve]\nDuration001=1\n");
+    WriteFileBytes(other, "[Curve]\nDuration001=1\n");
     {
         ModalAnswer no(QMessageBox::No);
         SaveAs(other);
@@ -237,12 +219,12 @@ TEST_F(TimingWindowTest, SaveAsAppendsTheExtensionAndAsksBeforeOverwriting)
         EXPECT_EQ(no.title, QStringLiteral("Warning - file exists!"));
         EXPECT_EQ(no.text, QStringLiteral("Do you want to overwrite existing file?\n\n") + other);
     }
-    EXPECT_EQ(ReadBytes(other), "[Curve]\nDuration001=1\n");
+    EXPECT_EQ(ReadFileBytes(other), "[Curve]\nDuration001=1\n");
     EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral(" Aborted "));
     EXPECT_EQ(TimingFileName, folder + QStringLiteral("prog.txt.time"));
     SetGridRowCount(window->vacurvesg, 2);
     window->savetimesmnClick();
-    EXPECT_EQ(ReadBytes(folder + QStringLiteral("prog.txt.time")),
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("prog.txt.time")),
               "[Curve]\nDuration001=5\nVolt001=5000\nAmpe001=10\n");
 
     {
@@ -251,7 +233,7 @@ TEST_F(TimingWindowTest, SaveAsAppendsTheExtensionAndAsksBeforeOverwriting)
         ASSERT_TRUE(yes.seen);
     }
     EXPECT_FALSE(QFile::exists(other + QStringLiteral(".time")));
-    EXPECT_EQ(ReadBytes(other), "[Curve]\nDuration001=5\nVolt001=5000\nAmpe001=10\n");
+    EXPECT_EQ(ReadFileBytes(other), "[Curve]\nDuration001=5\nVolt001=5000\nAmpe001=10\n");
     EXPECT_EQ(TimingFileName, other);
     EXPECT_EQ(window->selprgmn->text(), QStringLiteral("other.TIME"));
 }
@@ -259,7 +241,7 @@ TEST_F(TimingWindowTest, SaveAsAppendsTheExtensionAndAsksBeforeOverwriting)
 TEST_F(TimingWindowTest, LoadReplacesTheGridWithTheFilesRows)
 {
     const QString path = m_home.path() + QStringLiteral("/gaps.time");
-    WriteBytes(path, "[Curve]\n"
+    WriteFileBytes(path, "[Curve]\n"
                      "Duration001=10\nVolt001=12345\nAmpe001=1500\n"
                      "Duration002=0\nVolt002=5000\nAmpe002=10\n"
                      "Duration005=20\nVolt005=1000\nAmpe005=100\n");
@@ -286,13 +268,13 @@ TEST_F(TimingWindowTest, LoadReplacesTheGridWithTheFilesRows)
         EXPECT_EQ(GridCell(window->vacurvesg, StepNumberColumn, row), StepNumberText(row));
 
     const QString last = m_home.path() + QStringLiteral("/last.time");
-    WriteBytes(last, "[Curve]\nDuration999=1\nVolt999=1000\nAmpe999=1000\n");
+    WriteFileBytes(last, "[Curve]\nDuration999=1\nVolt999=1000\nAmpe999=1000\n");
     Load(last);
     EXPECT_EQ(GridRowCount(window->vacurvesg), 1000);
     EXPECT_EQ(GridCell(window->vacurvesg, StepNumberColumn, 999), StepNumberText(999));
 
     const QString foreign = m_home.path() + QStringLiteral("/notes.txt");
-    WriteBytes(foreign, "just some text\n");
+    WriteFileBytes(foreign, "just some text\n");
     Load(foreign);
     EXPECT_EQ(GridRowCount(window->vacurvesg), 3);
     EXPECT_EQ(StepTable[1].Duration, -1);
@@ -307,7 +289,7 @@ TEST_F(TimingWindowTest, FilesThatCannotBeReadOrWrittenAreReported)
     TypeSixSteps();
     window->savetimesmnClick();
     const QString huge = m_home.path() + QStringLiteral("/huge.time");
-    WriteBytes(huge, "[Curve]\nDuration001=1\n" + QByteArray(2 * 1024 * 1024, ';'));
+    WriteFileBytes(huge, "[Curve]\nDuration001=1\n" + QByteArray(2 * 1024 * 1024, ';'));
     window->frontstb->showMessage(QStringLiteral("before"));
     {
         ModalAnswer answer(QMessageBox::Ok);

@@ -3,6 +3,7 @@
 #include "front/timingfile.h"
 
 #include "platform/inifile.h"
+#include "support/testhelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,21 +15,6 @@
 using namespace front;
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
 
 TEST(Thousandths, TruncatedTowardZeroInDoubleArithmetic)
 {
@@ -65,7 +51,7 @@ protected:
 // while other sections of the file stay.
 TEST_F(CurveTest, SixStepRowsGiveKeys001To006Only)
 {
-    WriteBytes(Path(), "[Curve]\nDuration007=9\nVolt007=1\nAmpe007=1\n\n[Notes]\nby=hand\n");
+    WriteFileBytes(Path(), "[Curve]\nDuration007=9\nVolt007=1\nAmpe007=1\n\n[Notes]\nby=hand\n");
     const ProgramStep steps[] = {{5, 0.01, 5, 0},          {1.001, -0.0005, 0, 0},
                                  {12.3456, 1.5, 3600, 0},  {0, 0, -1, 0},
                                  {-0.001, -0.001, -3, 0}, {30, 3, 2147483647, 0}};
@@ -75,7 +61,7 @@ TEST_F(CurveTest, SixStepRowsGiveKeys001To006Only)
     IniFile ini(Path());
     WriteCurveSection(ini, table, 7);
     ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorMessage().toStdString();
-    EXPECT_EQ(ReadBytes(Path()).toStdString(), "[Notes]\n"
+    EXPECT_EQ(ReadFileBytes(Path()).toStdString(), "[Notes]\n"
                                                "by=hand\n"
                                                "\n"
                                                "[Curve]\n"
@@ -101,11 +87,11 @@ TEST_F(CurveTest, SixStepRowsGiveKeys001To006Only)
 
 TEST_F(CurveTest, AGridWithOnlyTheTitleRowLeavesNoSection)
 {
-    WriteBytes(Path(), "[Curve]\nDuration001=5\n");
+    WriteFileBytes(Path(), "[Curve]\nDuration001=5\n");
     IniFile ini(Path());
     WriteCurveSection(ini, table, 1);
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadBytes(Path()), QByteArray());
+    EXPECT_EQ(ReadFileBytes(Path()), QByteArray());
 }
 
 TEST_F(CurveTest, MissingRowsReadAsUnusedAndTheLastUsedRowCounts)
@@ -127,11 +113,11 @@ TEST_F(CurveTest, MissingRowsReadAsUnusedAndTheLastUsedRowCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(Path(), c.file);
+        WriteFileBytes(Path(), c.file);
         EXPECT_EQ(ReadCurveSection(IniFile(Path()), table), c.last);
     }
 
-    WriteBytes(Path(), cases[0].file);
+    WriteFileBytes(Path(), cases[0].file);
     ASSERT_EQ(ReadCurveSection(IniFile(Path()), table), 5);
     EXPECT_EQ(table[1].Duration, 1);
     EXPECT_DOUBLE_EQ(table[1].Volt, 12.345); // 12.3456 V as stored
