@@ -112,6 +112,7 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     MakeConnections();
     SetUpStepGrid();
     MakeProgramConnections();
+    MakeAboutConnections();
     FormCreate();
 }
 

@@ -7,8 +7,9 @@
 // psufrontpf_devinfo.cpp (device information and titles),
 // psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
 // (set values and output), psufrontpf_steps.cpp (step grid),
-// psufrontpf_program.cpp (timed program and main timer) and psufrontpf_dmm.cpp
-// (the multimeter panel).
+// psufrontpf_program.cpp (timed program and main timer), psufrontpf_dmm.cpp
+// (the multimeter panel) and psufrontpf_about.cpp (about box, maker's page,
+// start picture and the slow-change item).
 
 #include "foundation/qocommon.h"
 #include "platform/windowmessages.h"
@@ -119,7 +120,13 @@ public:
     void restartmClick();
     void setactualmnClick();
     void HlavnyCasovacTimer();
+
+    // About box, maker's page, start picture and the slow-change item.
+    void aboutmnClick();
+    void ShowAbout();
+    void tevraMNClick();
     void ShowSplashPicture();
+    void animateMNClick();
 
     // The multimeter panel.
     void dmmFuncRGClick();
@@ -171,6 +178,7 @@ private:
     int CurrentStepRow() const;
     void RenumberSteps();
     void MakeProgramConnections();
+    void MakeAboutConnections();
     void ShowStepTable(int rows);
     void RunProgramEvaluation(bool restart);
     void ActivateProgramLine(int row, bool apply, bool slow);

@@ -77,6 +77,9 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         frontstb->showMessage(QStringLiteral(" DecimalSeparator updated on ")
                               + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         break;
+    case fmShowAbout:
+        ShowAbout();
+        break;
     case fmDelayedMeasure:
     case fmDelayedDmmRange:
         CountdownPass(int(code), arg, 1);

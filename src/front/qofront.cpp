@@ -5,6 +5,18 @@
 #include <QApplication>
 #include <QPalette>
 
+// The start picture lives in the resources of ampdesk_core, a static library,
+// whose list of resources the linker would otherwise leave out. They are
+// registered with this unit, before any window exists.
+static int RegisterEmbeddedPicture()
+{
+    Q_INIT_RESOURCE(ampdesk);
+    return 0;
+}
+[[maybe_unused]] static const int EmbeddedPictureRegistered = RegisterEmbeddedPicture();
+
+const QString MarkerText = QString::fromUtf8("\xE2\x9A\xA0\n");
+
 bool WideLayout = false;
 qint32 WideWidth = 999;
 qint32 WideHeight = 580;

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QtGlobal>
 
+// The warning sign U+26A0 and a line feed: the about box shows it above the
+// help text, the start picture draws it.
+extern const QString MarkerText;
+
 // Layouts: the wide layout's state and the size it uses.
 extern bool WideLayout;
 extern qint32 WideWidth;

@@ -1,4 +1,6 @@
 target_sources(ampdesk_core PRIVATE
+  front/aboutbox.cpp
+  front/aboutbox.h
   front/displayrules.cpp
   front/displayrules.h
   front/dmmpanel.cpp
@@ -16,6 +18,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf.cpp
   front/psufrontpf.h
   front/psufrontpf.ui
+  front/psufrontpf_about.cpp
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
   front/psufrontpf_dmm.cpp
@@ -30,6 +33,8 @@ target_sources(ampdesk_core PRIVATE
   front/radiogroup.h
   front/setvalues.cpp
   front/setvalues.h
+  front/splashsurface.cpp
+  front/splashsurface.h
   front/startup.cpp
   front/startup.h
   front/statistics.cpp
@@ -41,3 +46,8 @@ target_sources(ampdesk_core PRIVATE
   front/widgetprops.cpp
   front/widgetprops.h
 )
+
+# The maker's web site, which File > Visit opens (its page "/psu").
+set(AMPDESK_MAKER_SITE "www.varnell.example" CACHE STRING "Address of the maker's web site")
+set_property(SOURCE front/aboutbox.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "AMPDESK_MAKER_SITE=\"${AMPDESK_MAKER_SITE}\"")

@@ -87,6 +87,7 @@ void ModalAnswer::timerEvent(QTimerEvent*)
     seen = true;
     title = box->windowTitle();
     text = box->text();
+    icon = box->icon();
     killTimer(m_timer);
     box->button(static_cast<QMessageBox::StandardButton>(m_button))->click();
 }

@@ -48,7 +48,7 @@ protected:
 };
 
 // Answers the next modal box with the given button once it is open, and
-// keeps its caption and text. Poll-driven, so it works for boxes opened at
+// keeps its caption, text and icon. Poll-driven, so it works for boxes opened at
 // any time after construction.
 class ModalAnswer : public QObject {
 public:
@@ -56,6 +56,7 @@ public:
     bool seen = false;
     QString title;
     QString text;
+    int icon = 0; // a QMessageBox::Icon
 
 protected:
     void timerEvent(QTimerEvent* event) override;
