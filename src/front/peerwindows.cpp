@@ -50,6 +50,12 @@ void ShowGraphWindow()
     }
 }
 
+void RefreshGraph()
+{
+    if (NgrafF)
+        NgrafF->RefreshGraph();
+}
+
 void SetApplicationTitle(const QString& title)
 {
     QCoreApplication::setApplicationName(title);

@@ -3,6 +3,7 @@
 #include "foundation/qocommon.h"
 #include "front/eventhook.h"
 #include "front/outputpictures.h"
+#include "graph/ngraff.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,6 +116,10 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
 
 TPsuFrontpF::~TPsuFrontpF()
 {
+    // The graph window is only embedded here; it lives on without the
+    // main window.
+    if (NgrafF && NgrafF->parentWidget() == centralwidget)
+        NgrafF->setParent(nullptr);
     FormDestroy();
     if (PsuFrontpF == this)
         PsuFrontpF = nullptr;
@@ -160,6 +165,8 @@ void TPsuFrontpF::MakeConnections()
     });
     connect(singlemeasuremn, &QAction::triggered, this, &TPsuFrontpF::singlemeasuremnClick);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
+    MakeLayoutConnections();
+    MakeGraphConnections();
 
     psuinfost->viewport()->installEventFilter(this);
     centralwidget->installEventFilter(this);
@@ -199,7 +206,7 @@ void TPsuFrontpF::customEvent(QEvent* event)
 void TPsuFrontpF::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !m_reshowing)
         FormShow();
 }
 
@@ -235,10 +242,18 @@ bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (watched == psuinfost->viewport())
             psuinfostDblClick();
+        // A double click that no control takes reaches the client area;
+        // only one on a free spot of it counts.
+        if (watched == centralwidget
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && !centralwidget->childAt(static_cast<QMouseEvent*>(event)->pos()))
+            FormDblClick();
         break;
     case QEvent::Resize:
         if (watched == centralwidget) {
             AnchorTabInfo(static_cast<QResizeEvent*>(event)->size().height());
+            // In the wide layout the graph's height follows the page control's.
+            FormChangeBounds();
         }
         break;
     default:

@@ -5,8 +5,9 @@
 // and connections), psufrontpf_life.cpp (creation, showing, closing, theme and
 // the Settings menu commands), psufrontpf_messages.cpp (FrontMsg),
 // psufrontpf_devinfo.cpp (device information and titles),
-// psufrontpf_display.cpp (readings and statistics) and psufrontpf_setvalues.cpp
-// (set values and output).
+// psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
+// (set values and output), psufrontpf_layout.cpp (layouts and view options)
+// and psufrontpf_graph.cpp (the graph's options).
 
 #include "platform/windowmessages.h"
 #include "ui_psufrontpf.h"
@@ -16,6 +17,7 @@
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
+class QStyleOptionViewItem;
 class QTimer;
 class QToolButton;
 
@@ -95,9 +97,32 @@ public:
     void FrontMessage(WindowMessage* message);
     void ShowDeviceInfo();
 
+    // Layouts and view options.
+    void narrowMNClick();
+    void wideMNClick();
+    void FormChangeBounds();
+    void FormResize();
+    void FormDblClick();
+    // Styles one cell of StatSG before it is drawn; row 0 is the title row.
+    void StatSGPrepareCanvas(int col, int row, QStyleOptionViewItem& canvas) const;
+    void cur_filter_mnClick();
+
+    // The graph's options.
+    void fixedscalemnClick();
+    void adaptfixmnClick();
+    void ClerGraphMNClick();
+    void runpanClick();
+    void statvClick();
+    void stataClick();
+    void statpClick();
+    void statrClick();
+    void statDMMClick();
+
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -125,6 +150,14 @@ private:
     void LinkEnded();
     void SyncDmmZero();
     void CountdownPass(int code, qint64 passesLeft, int sleepMs);
+    void MakeLayoutConnections();
+    void MakeGraphConnections();
+    void SetMaximizeButton(bool shown);
+    void NewGraphPoint();
+
+    // Raised while the window is shown again after its title-bar buttons
+    // changed: that show is no show of the window to the user.
+    bool m_reshowing = false;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

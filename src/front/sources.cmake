@@ -14,6 +14,8 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf.ui
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
+  front/psufrontpf_graph.cpp
+  front/psufrontpf_layout.cpp
   front/psufrontpf_life.cpp
   front/psufrontpf_messages.cpp
   front/psufrontpf_setvalues.cpp
