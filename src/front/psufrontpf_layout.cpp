@@ -198,7 +198,8 @@ void TPsuFrontpF::StatSGPrepareCanvas(int col, int row, QStyleOptionViewItem& ca
         return;
     }
     canvas.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    canvas.font.setFamily(MonospaceFont);
+    if (!MonospaceFont.isEmpty())
+        canvas.font.setFamily(MonospaceFont);
     static const TColor* const rowColors[] = {&VoltColor, &AmpColor,    &OhmColor,
                                               &WattColor, &EnergyColor, &DmmColor};
     if (row <= 6)

@@ -67,12 +67,13 @@ void TNgrafF::FormCreate()
 void TNgrafF::FormShow()
 {
     GrafHistScB->hide();
-    QFont windowFont = font();
-    windowFont.setFamily(MonospaceFont);
-    setFont(windowFont);
-    QFont canvasFont = GrafIM->CanvasFont;
-    canvasFont.setFamily(MonospaceFont);
-    GrafIM->CanvasFont = canvasFont;
+    // Without a font name (none found yet) the fonts stay as they are.
+    if (!MonospaceFont.isEmpty()) {
+        QFont windowFont = font();
+        windowFont.setFamily(MonospaceFont);
+        setFont(windowFont);
+        GrafIM->CanvasFont.setFamily(MonospaceFont);
+    }
 
     int h = QFontMetrics(font()).height();
     if (h <= 0)

@@ -5,3 +5,4 @@ ampdesk_test(test_front_rules front/test_display_rules.cpp front/test_setvalues_
 ampdesk_test(test_front_display front/test_display_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_setvalues front/test_setvalues_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_instrument front/test_setvalues_link.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_layout front/test_layout.cpp front/frontfixture.cpp front/frontfixture.h)
