@@ -6,6 +6,7 @@
 #include "graph/graphbuffer.h"
 #include "graph/graphscale.h"
 #include "graph/ngraff.h"
+#include "graph/polyline.h"
 #include "graph/qograf.h"
 #include "platform/tickclock.h"
 
@@ -112,7 +113,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
     PostMessage(MainHandle, FrontMsg, fmShowCursorText, 0);
 }
 
-void DrawTraces(QPainter& painter, int height, int highest)
+void DrawTraces(QImage& picture, int height, int highest)
 {
     if (LastIndex < 0)
         return;
@@ -124,8 +125,7 @@ void DrawTraces(QPainter& painter, int height, int highest)
             Polyline[i].setX(LastIndex - i);
             Polyline[i].setY(RowOf(c, graph::ChannelValue(Snapshot.points[i], c), height));
         }
-        painter.setPen(Pen(ChannelColor(c)));
-        painter.drawPolyline(Polyline, n);
+        graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb());
     }
 }
 
@@ -192,7 +192,11 @@ void Draw(TNgrafF* window, int width, int height, int highest)
 
     if (CursorX >= 0 && CursorX <= LastIndex)
         DrawCursor(painter, height, highest, dmmUnit);
-    DrawTraces(painter, height, highest);
+    // The traces go straight into the bitmap, between the painter's work.
+    painter.end();
+    DrawTraces(image->Picture, height, highest);
+    painter.begin(&image->Picture);
+    painter.setFont(image->CanvasFont);
     DrawLabels(painter, background, height, highest, dmmUnit);
     painter.end();
     image->update();

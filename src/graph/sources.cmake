@@ -10,6 +10,8 @@ target_sources(ampdesk_core PRIVATE
   graph/ngraff.cpp
   graph/ngraff.h
   graph/ngraff.ui
+  graph/polyline.cpp
+  graph/polyline.h
   graph/qograf.cpp
   graph/qograf.h
 )

@@ -1,4 +1,4 @@
-ampdesk_test(test_graph_units graph/test_graphscale.cpp)
+ampdesk_test(test_graph_units graph/test_graphscale.cpp graph/test_polyline.cpp)
 
 ampdesk_test(test_graph_window
   graph/graphfixture.cpp
