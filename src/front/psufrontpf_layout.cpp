@@ -128,6 +128,10 @@ void TPsuFrontpF::SetMaximizeButton(bool shown)
         move(place);
         show();
         m_reshowing = false;
+        // Nor is it a show of the embedded graph: its history bar stays as
+        // the pause left it.
+        if (NgrafF)
+            NgrafF->GrafHistScB->setVisible(GraphFrozen);
     }
 }
 

@@ -136,6 +136,18 @@ TEST_F(LayoutTest, TheGraphIsEmbeddedWhereTheLayoutLeavesRoom)
     EXPECT_TRUE(graph->isVisible());
 }
 
+TEST_F(LayoutTest, APausedGraphKeepsItsHistoryBarThroughALayoutSwitch)
+{
+    Post(fmShowGraph);
+    QTest::mouseClick(graph->GrafIM, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_TRUE(graph->GrafHistScB->isVisible());
+    window->wideMN->trigger();
+    EXPECT_TRUE(graph->GrafHistScB->isVisible());
+    window->narrowMN->trigger();
+    EXPECT_TRUE(graph->GrafHistScB->isVisible());
+    EXPECT_TRUE(GraphFrozen);
+}
+
 TEST_F(LayoutTest, TheConfigurationsWideLayoutMessage)
 {
     Post(fmWideLayout);
