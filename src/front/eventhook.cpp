@@ -1,6 +1,7 @@
 #include "front/eventhook.h"
 
-#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 namespace {
 
@@ -24,4 +25,12 @@ private:
 void InstallEventHook(QObject* target, std::function<bool(QEvent*)> handler)
 {
     new EventHook(target, std::move(handler));
+}
+
+bool IsLeftClick(const QWidget* widget, const QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos());
 }

@@ -10,6 +10,12 @@
 
 class QEvent;
 
+class QWidget;
+
 // The handler returns true to drop the event. The hook is a child of its
 // target and lives as long as it does.
 void InstallEventHook(QObject* target, std::function<bool(QEvent*)> handler);
+
+// Labels and panels have no click of their own: a left button released over
+// the widget is one.
+bool IsLeftClick(const QWidget* widget, const QEvent* event);

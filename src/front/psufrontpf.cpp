@@ -22,15 +22,10 @@ TPsuFrontpF* PsuFrontpF = nullptr;
 
 namespace {
 
-// Labels and panels have no click of their own: a left button released over
-// the widget is one.
 bool Clicked(const QWidget* widget, QEvent* event, const std::function<void()>& handler)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos()))
-            handler();
-    }
+    if (IsLeftClick(widget, event))
+        handler();
     return false;
 }
 

@@ -9,19 +9,15 @@
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
 
-#include <QMouseEvent>
+#include <QWidget>
 
 namespace {
 
-// A left button released over the widget is a click.
 void HookClick(QWidget* widget, std::function<void()> handler)
 {
     InstallEventHook(widget, [widget, handler](QEvent* event) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos()))
-                handler();
-        }
+        if (IsLeftClick(widget, event))
+            handler();
         return false;
     });
 }
