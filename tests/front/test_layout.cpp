@@ -7,6 +7,9 @@
 #include "front/qofront.h"
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
+#include "link/qonet.h"
+#include "support/fakepsu.h"
+#include "support/testhelpers.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -294,6 +297,23 @@ TEST_F(LayoutTest, ClicksOnTheDisplaysShowAndHideTheirTraces)
         QTest::mouseClick(t.display, Qt::LeftButton);
         EXPECT_TRUE(*t.shown);
     }
+}
+
+TEST_F(LayoutTest, TheLinksGraphPointsReachTheEmbeddedGraph)
+{
+    FakePsuOptions options;
+    options.model = QStringLiteral("SPE6103");
+    FakePsu fake(options);
+    ASSERT_TRUE(fake.start());
+    comm->hoste->setText(fake.devicePath());
+    window->connectmi->trigger();
+    // Identification shows the graph; every new point repaints it.
+    EXPECT_TRUE(WaitUntil([this] { return graph->isVisible() && LastIndex >= 2; }, 15000));
+    EXPECT_EQ(graph->parentWidget(), window->centralwidget);
+    EXPECT_GE(GraphPaintTime, 0);
+    SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+    EXPECT_TRUE(WaitForLinkThreadsToEnd(15000));
+    LinkRunning = false;
 }
 
 } // namespace
