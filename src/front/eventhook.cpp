@@ -1,5 +1,6 @@
 #include "front/eventhook.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -33,4 +34,16 @@ bool IsLeftClick(const QWidget* widget, const QEvent* event)
         return false;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos());
+}
+
+bool TypedKeyCharacter(const QKeyEvent* key, QChar& typed)
+{
+    constexpr ushort Backspace = 8;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    if (text.size() != 1)
+        return false;
+    typed = text.at(0);
+    return typed.isPrint() || typed.unicode() == Backspace;
 }

@@ -22,6 +22,17 @@ bool CommRestoreDmmTicked()
     return psucomf && psucomf->RestoreDmmSetMN->isChecked();
 }
 
+bool CommRestartAtEndTicked()
+{
+    return psucomf && psucomf->prgrestartmn->isChecked();
+}
+
+void QueueCommCommandLines(const QString& lines)
+{
+    if (psucomf)
+        psucomf->QueueCommandLines(lines);
+}
+
 void SetCommCaption(const QString& caption)
 {
     if (psucomf)

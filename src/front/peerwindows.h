@@ -14,6 +14,10 @@ QString CommSpeedText();
 void SetCommCaption(const QString& caption);
 // The communication window's option to restore the multimeter settings.
 bool CommRestoreDmmTicked();
+// Its option to restart a timed program at its end.
+bool CommRestartAtEndTicked();
+// Hands command lines (separated by line feeds) to the link's command slot.
+void QueueCommCommandLines(const QString& lines);
 // Shows the communication window and brings it to the front.
 void ShowCommWindow();
 

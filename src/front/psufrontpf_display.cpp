@@ -182,6 +182,10 @@ void TPsuFrontpF::ShowValues(const front::ReadingValues& values)
     if (dmmValue > NoReading) {
         statDMM->setText(FmtSI2(dmmValue) + unit);
         infoDMM->setText(DmmAutoShown ? QStringLiteral("AUTO") : QStringLiteral("Manual"));
+        if (LastDmmRange != DmmRangeShown)
+            SyncDmmRangeRadio();
+        if (dmmFuncRG->itemIndex() != DmmFunctionShown)
+            SyncDmmFunctionRadio();
     } else {
         statDMM->setText(QStringLiteral(" << OL >> "));
     }

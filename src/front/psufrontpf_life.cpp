@@ -104,6 +104,8 @@ void TPsuFrontpF::FormShow()
     tabInfo->setCurrentWidget(Tabcurve);
     SaveDialog1->setDirectory(DataDir);
     OpenDialog1->setDirectory(DataDir);
+    // A grid that cannot be read has been reported; the showing goes on.
+    ReadStepTable();
 
     if (!FrontShown)
         PostMessage(MainHandle, FrontMsg, fmStartTimer, 0);

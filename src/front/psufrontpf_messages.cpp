@@ -23,6 +23,8 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
     switch (code) {
     case fmShowReading:
         ShowMeasurement(true, static_cast<qint32>(arg));
+        if (ProgramRunning)
+            EvaluateProgram();
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
             ApplySetValues(true);
@@ -66,6 +68,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmGraphResumed:
         freezel->hide();
+        break;
+    case fmRestoreDmmFunction:
+        RestoreDmmFunction();
+        break;
+    case fmRestoreDmmRange:
+        RestoreDmmRange();
         break;
     case fmSyncDmmZero:
         SyncDmmZero();

@@ -3,6 +3,7 @@ target_sources(ampdesk_core PRIVATE
   platform/cmdline.cpp
   platform/datetime.cpp
   platform/guicall.cpp
+  platform/inifile.cpp
   platform/numtext.cpp
   platform/seriallock.cpp
   platform/serialspeed.cpp
