@@ -7,7 +7,6 @@
 #include "front/qofront.h"
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
-#include "link/qonet.h"
 #include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
@@ -299,21 +298,25 @@ TEST_F(LayoutTest, ClicksOnTheDisplaysShowAndHideTheirTraces)
     }
 }
 
-TEST_F(LayoutTest, TheLinksGraphPointsReachTheEmbeddedGraph)
+class GraphLinkTest : public FrontLinkTest {
+protected:
+    void SetUp() override
+    {
+        FrontLinkTest::SetUp();
+        CreateWindow();
+    }
+};
+
+TEST_F(GraphLinkTest, TheLinksGraphPointsReachTheEmbeddedGraph)
 {
     FakePsuOptions options;
     options.model = QStringLiteral("SPE6103");
-    FakePsu fake(options);
-    ASSERT_TRUE(fake.start());
-    comm->hoste->setText(fake.devicePath());
-    window->connectmi->trigger();
+    ConnectFromMenu(options);
     // Identification shows the graph; every new point repaints it.
-    EXPECT_TRUE(WaitUntil([this] { return graph->isVisible() && LastIndex >= 2; }, 15000));
+    LastIndex = -1;
+    EXPECT_TRUE(WaitUntil([this] { return graph->isVisible() && LastIndex >= 2; }, LinkTimeoutMs));
     EXPECT_EQ(graph->parentWidget(), window->centralwidget);
     EXPECT_GE(GraphPaintTime, 0);
-    SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
-    EXPECT_TRUE(WaitForLinkThreadsToEnd(15000));
-    LinkRunning = false;
 }
 
 } // namespace
