@@ -1,20 +1,18 @@
 // PaintGraph with a full buffer and five traces, at the narrow layout's
 // graph size and at the widest image the painter accepts. Prints the mean
 // and the longest paint in ms, without and with the cursor readout, and the
-// time the window then takes to show the new picture.
+// event pass in which the window then shows the new picture.
+#include "benchwindows.h"
+
 #include "foundation/qocommon.h"
 #include "graph/graphpaint.h"
 #include "graph/ngraff.h"
 #include "graph/qograf.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -36,44 +34,11 @@ void FillBuffer()
     GraphCount = 20000;
 }
 
-struct Figures {
-    double meanPaint = 0;
-    double maxPaint = 0;
-    double meanShow = 0;
-};
-
-Figures Run(TNgrafF& window, int paints)
-{
-    Figures f;
-    QElapsedTimer timer;
-    double total = 0;
-    double shown = 0;
-    for (int i = 0; i < paints; ++i) {
-        timer.start();
-        PaintGraph(&window);
-        const double ms = timer.nsecsElapsed() / 1e6;
-        total += ms;
-        f.maxPaint = std::max(f.maxPaint, ms);
-        timer.start();
-        QCoreApplication::processEvents();
-        shown += timer.nsecsElapsed() / 1e6;
-    }
-    f.meanPaint = total / paints;
-    f.meanShow = shown / paints;
-    return f;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int paints = 200;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--paints") == 0)
-            paints = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int calls = BenchCalls(argc, argv, 200);
     QApplication app(argc, argv);
     InitializeSharedState();
     HasDmm = true;
@@ -82,9 +47,9 @@ int main(int argc, char** argv)
     TNgrafF window;
     window.show();
 
-    std::printf("PaintGraph, full buffer, five traces, %d paints per row\n", paints);
+    std::printf("PaintGraph, full buffer, five traces, %d paints per row\n", calls);
     std::printf("%-12s %-8s %12s %12s %14s\n", "image", "cursor", "mean ms", "max ms",
-                "show ms");
+                "event pass ms");
     const QSize sizes[] = {{486, 204}, {3599, 600}};
     for (const QSize& size : sizes) {
         window.resize(size);
@@ -93,11 +58,13 @@ int main(int argc, char** argv)
         for (bool cursor : {false, true}) {
             CursorX = cursor ? image.width() / 2 : -1;
             PaintGraph(&window); // sizes the bitmap
-            const Figures f = Run(window, paints);
-            std::printf("%-12s %-8s %12.3f %12.3f %14.3f\n",
-                        QStringLiteral("%1 x %2").arg(image.width()).arg(image.height())
-                            .toLatin1().constData(),
-                        cursor ? "on" : "off", f.meanPaint, f.maxPaint, f.meanShow);
+            CallFigures f;
+            for (int i = 0; i < calls; ++i)
+                f.Time([&window] { PaintGraph(&window); });
+            const QByteArray name =
+                QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()).toLatin1();
+            std::printf("%-12s %-8s %12.3f %12.3f %14.3f\n", name.constData(),
+                        cursor ? "on" : "off", f.MeanCall(), f.MaxCall(), f.MeanPass());
         }
     }
     std::printf("smoothed paint time shown by the main window: %.3f ms\n", GraphPaintTime);
