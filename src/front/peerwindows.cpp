@@ -39,6 +39,12 @@ void SetCommCaption(const QString& caption)
         psucomf->setWindowTitle(caption);
 }
 
+void AddCommLogLine(const QString& text)
+{
+    if (psucomf)
+        psucomf->AddLogLine(text);
+}
+
 void ShowCommWindow()
 {
     if (psucomf) {

@@ -12,6 +12,8 @@ namespace front {
 QString CommDeviceText();
 QString CommSpeedText();
 void SetCommCaption(const QString& caption);
+// Appends a time-stamped entry to the communication window's console.
+void AddCommLogLine(const QString& text);
 // The communication window's option to restore the multimeter settings.
 bool CommRestoreDmmTicked();
 // Its option to restart a timed program at its end.

@@ -137,6 +137,13 @@ public:
     void RestoreDmmFunction();
     void RestoreDmmRange();
 
+    // Measurement log (psufrontpf_log.cpp).
+    void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
+                         const BoundedText<4>& dmmUnit);
+    void FlushLog();
+    // Hands the log to the measurement writer and shows the result.
+    void SaveLogAndShow();
+
     // Layouts and view options.
     void narrowMNClick();
     void wideMNClick();

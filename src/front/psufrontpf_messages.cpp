@@ -140,6 +140,7 @@ void TPsuFrontpF::LinkEnded()
         }
     }
 
+    SaveLogAndShow();
     statuslabel->clear();
     ShowOutputState(false);
     LastStatusWord = LastStatusWordRedraw;

@@ -22,6 +22,7 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_graph.cpp
   front/psufrontpf_layout.cpp
   front/psufrontpf_life.cpp
+  front/psufrontpf_log.cpp
   front/psufrontpf_messages.cpp
   front/psufrontpf_program.cpp
   front/psufrontpf_setvalues.cpp
