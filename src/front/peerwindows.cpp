@@ -39,6 +39,12 @@ void SetCommCaption(const QString& caption)
         psucomf->setWindowTitle(caption);
 }
 
+void AddCommLogLine(const QString& text)
+{
+    if (psucomf)
+        psucomf->AddLogLine(text);
+}
+
 void ShowCommWindow()
 {
     if (psucomf) {
@@ -59,6 +65,12 @@ void ShowGraphWindow()
         NgrafF->show();
         NgrafF->raise();
     }
+}
+
+void RefreshGraph()
+{
+    if (NgrafF)
+        NgrafF->RefreshGraph();
 }
 
 void SetApplicationTitle(const QString& title)

@@ -12,6 +12,8 @@ namespace front {
 QString CommDeviceText();
 QString CommSpeedText();
 void SetCommCaption(const QString& caption);
+// Appends a time-stamped entry to the communication window's console.
+void AddCommLogLine(const QString& text);
 // The communication window's option to restore the multimeter settings.
 bool CommRestoreDmmTicked();
 // Its option to restart a timed program at its end.
@@ -24,6 +26,8 @@ void ShowCommWindow();
 bool GraphWindowVisible();
 // Shows the graph window and brings it to the front.
 void ShowGraphWindow();
+// Hands the graph window a new graph point.
+void RefreshGraph();
 
 // The title the desktop shows for the application, the one start-up sets.
 void SetApplicationTitle(const QString& title);

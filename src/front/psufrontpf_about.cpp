@@ -47,6 +47,7 @@ void TPsuFrontpF::tevraMNClick()
 // Drawn once, under the controls; the graph covers it when it is shown.
 void TPsuFrontpF::ShowSplashPicture()
 {
+    FormChangeBounds();
     QCoreApplication::processEvents();
     auto* surface = new TSplashSurface(centralwidget);
     const front::SplashPlace place{panelp->x(), panelp->y(), panelp->height(), panelv->height(),

@@ -11,9 +11,11 @@
 #include "front/qofront.h"
 #include "front/statistics.h"
 #include "front/widgetprops.h"
+#include "graph/qograf.h"
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
+#include "recording/measfile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -116,6 +118,9 @@ void TPsuFrontpF::FormShow()
             resize(width(), workHeight);
     }
 
+    GraphFixedScale = fixedscalemn->isChecked();
+    GraphAdaptiveScale = adaptfixmn->isChecked();
+
     if (DarkTheme) {
         SetColor(panelp, 0x202020);
         SetColor(panelr, 0x202020);
@@ -177,9 +182,11 @@ void TPsuFrontpF::FormDestroy()
 void TPsuFrontpF::opendatadirmnClick()
 {
     const IdentityTexts id = CopyIdentity();
-    const QString folder = DirForSN
-        ? DataDir + QStringLiteral("Measured/") + id.Model + QStringLiteral("/") + id.Serial
-        : DataDir + QStringLiteral("Measured");
+    // The folder the measurement writer uses; before any identification there
+    // is no device folder, and "Measured//" stands for the Measured folder.
+    const QString folder = DirForSN && id.Model.isEmpty() && id.Serial.isEmpty()
+        ? DataDir + QStringLiteral("Measured//")
+        : recording::MeasurementFolder(DataDir, DirForSN, id.Model, id.Serial);
     // A file URL goes to the desktop's opener as a document, never through a
     // shell; whether it opened is not looked at.
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

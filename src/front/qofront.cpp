@@ -35,6 +35,7 @@ double SlowBaseCurrent = 0;
 double SlowStepVoltage = 0;
 double SlowStepCurrent = 0;
 qint64 NextFlushTick = 0;
+qint64 LastLogTick = 0;
 bool ProgramFinished = false;
 qint32 LastActivatedLine = 0;
 qint32 SavedDmmFunction = -1;

@@ -60,8 +60,11 @@ constexpr int clDefault = 0x20000000;
 extern bool ProgramFinished;
 extern qint32 LastActivatedLine;
 
-// Tick at which the measurement log is next handed to the writer.
+// Tick at which the measurement log is next handed to the writer, and tick
+// of the last record stored (never reset, so a run's first reading is
+// stored at once).
 extern qint64 NextFlushTick;
+extern qint64 LastLogTick;
 
 // The multimeter settings that identification can send again: the function
 // and the range item (-1: none saved) and whether auto range was on.

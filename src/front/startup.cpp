@@ -11,6 +11,7 @@
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/termsignal.h"
+#include "recording/qosavethu.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -108,6 +109,8 @@ void CreateStartupWindows()
     PsuFrontpF->show();
     psucomf = new Tpsucomf;
     NgrafF = new TNgrafF;
+    // The graph lives inside the main window from the start.
+    PsuFrontpF->FormChangeBounds();
     QCoreApplication::setApplicationName(ApplicationTitle);
 }
 
@@ -147,6 +150,9 @@ int RunStartup()
     // A link thread still ending hands its last lines to the windows and must
     // not outlive the application object.
     WaitForLinkThreadsToEnd(5000);
+    // The save of the disconnection may still be writing; its rows would be
+    // lost with the process.
+    WaitForWriterToEnd(10000);
     DestroyStartupWindows();
     return code;
 }

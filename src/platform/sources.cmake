@@ -7,7 +7,9 @@ target_sources(ampdesk_core PRIVATE
   platform/numtext.cpp
   platform/seriallock.cpp
   platform/serialspeed.cpp
+  platform/syserror.cpp
   platform/termsignal.cpp
+  platform/textfile.cpp
   platform/thread.cpp
   platform/tickclock.cpp
   platform/windowmessages.cpp

@@ -257,6 +257,37 @@ TEST_F(SplashTest, DrawnAtTheDesignPlaceAtTheFirstTick)
     EXPECT_NE(window->runpan->text(), "NoPic!");
 }
 
+TEST_F(SplashTest, TheGraphCoversThePictureOnceShown)
+{
+    FirstTick();
+    ASSERT_NE(Surface(), nullptr);
+    Post(fmShowGraph);
+    ASSERT_TRUE(graph->isVisible());
+    // Its first picture, as the first reading brings it.
+    PostMessage(GraphWindowHandle, GraphMsg, gmRepaint, 0);
+    QCoreApplication::processEvents();
+    const QImage client = Client();
+    const QImage plot = graph->grab().toImage();
+    for (const QPoint& p : {QPoint(17 + 272, 208 + 66), QPoint(300, 300), QPoint(480, 398)}) {
+        ASSERT_TRUE(graph->geometry().contains(p));
+        EXPECT_EQ(client.pixel(p), plot.pixel(p - graph->pos())) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(SplashTest, InTheWideLayoutTheControlsStandAboveThePicture)
+{
+    CreateWindow();
+    Post(fmWideLayout);
+    ASSERT_TRUE(WaitUntil([] { return !FirstTimerTick; }));
+    ASSERT_NE(Surface(), nullptr);
+    // A point of the step grid that lies inside the picture's rectangle.
+    QWidget* grid = window->vacurvesg->viewport();
+    const QPoint inGrid(40, 20);
+    const QPoint p = grid->mapTo(window->centralwidget, inGrid);
+    ASSERT_TRUE(QRect(17, 215, 486, 185).contains(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(Client().pixel(p), grid->grab().toImage().pixel(inGrid));
+}
+
 class SplashFailureTest : public SplashTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SplashFailureTest, APictureThatCannotBeLoadedShowsNoPicAndDrawsNothing)

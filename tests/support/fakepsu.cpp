@@ -302,9 +302,7 @@ struct FakePsu::Impl {
         std::function<void(const QString&)> hook;
         {
             std::lock_guard<std::mutex> guard(mutex);
-            lines.append(QString::fromLatin1(line));
             ++totalLines;
-            changed.notify_all();
             if (opt.vanishAfterLines > 0 && totalLines >= opt.vanishAfterLines)
                 fault = FakeFault::Vanish;
             hook = lineHook;
@@ -316,6 +314,10 @@ struct FakePsu::Impl {
         int latency = 0;
         {
             std::lock_guard<std::mutex> guard(mutex);
+            // Recorded together with its effect: whoever sees the line also
+            // sees the set values it carried.
+            lines.append(QString::fromLatin1(line));
+            changed.notify_all();
             if (fault == FakeFault::Vanish)
                 return;
             bool blankLine = false;
