@@ -28,6 +28,18 @@ constexpr int PictureHeight = 208;
 const unsigned char DigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                          0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
+// A rounded box shaded from top to bottom, with its outline.
+void DrawShadedBox(QPainter& p, QRectF box, double radius, QColor top, QColor bottom,
+                   const QPen& outline)
+{
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, top);
+    shade.setColorAt(1, bottom);
+    p.setPen(outline);
+    p.setBrush(shade);
+    p.drawRoundedRect(box, radius, radius);
+}
+
 // One segment as a six-sided bar from `a` to `b`, `t` thick.
 QPolygonF SegmentBar(QPointF a, QPointF b, double t)
 {
@@ -74,12 +86,7 @@ void DrawDigit(QPainter& p, double x, double y, double w, double h, int digit, Q
 // A reading of four digits with the decimal point after `pointAfter` digits.
 void DrawReading(QPainter& p, QRectF window, const char* digits, int pointAfter, QColor lit)
 {
-    QLinearGradient glass(window.topLeft(), window.bottomLeft());
-    glass.setColorAt(0, QColor(18, 22, 20));
-    glass.setColorAt(1, QColor(6, 8, 7));
-    p.setPen(QPen(QColor(90, 96, 100), 2));
-    p.setBrush(glass);
-    p.drawRoundedRect(window, 4, 4);
+    DrawShadedBox(p, window, 4, QColor(18, 22, 20), QColor(6, 8, 7), QPen(QColor(90, 96, 100), 2));
 
     const double cellW = 30;
     const double cellH = 50;
@@ -133,18 +140,10 @@ QImage DrawSupply()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawRoundedRect(QRectF(10, 16, 462, 188), 14, 14);
-    QLinearGradient caseShade(0, 8, 0, 200);
-    caseShade.setColorAt(0, QColor(86, 92, 98));
-    caseShade.setColorAt(1, QColor(44, 48, 52));
-    p.setPen(QPen(QColor(24, 26, 28), 2));
-    p.setBrush(caseShade);
-    p.drawRoundedRect(QRectF(4, 8, 462, 188), 14, 14);
-    QLinearGradient panelShade(0, 20, 0, 184);
-    panelShade.setColorAt(0, QColor(214, 218, 222));
-    panelShade.setColorAt(1, QColor(168, 174, 180));
-    p.setPen(QPen(QColor(110, 116, 122), 1.5));
-    p.setBrush(panelShade);
-    p.drawRoundedRect(QRectF(16, 20, 438, 164), 8, 8);
+    DrawShadedBox(p, QRectF(4, 8, 462, 188), 14, QColor(86, 92, 98), QColor(44, 48, 52),
+                  QPen(QColor(24, 26, 28), 2));
+    DrawShadedBox(p, QRectF(16, 20, 438, 164), 8, QColor(214, 218, 222), QColor(168, 174, 180),
+                  QPen(QColor(110, 116, 122), 1.5));
 
     // Voltage over current, as the front panel shows them.
     DrawReading(p, QRectF(28, 30, 190, 70), "1200", 2, QColor(255, 92, 48));

@@ -9,6 +9,8 @@
 #include "platform/windowmessages.h"
 #include "support/fakepsu.h"
 
+#include <QList>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,6 +66,16 @@ protected:
 private:
     int m_button;
     int m_timer;
+};
+
+// Stands in for the desktop's opener of one URL scheme
+// (QDesktopServices::setUrlHandler(scheme, catcher, "open")).
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
 };
 
 // Back to the values the program starts with, for the globals these tests change.

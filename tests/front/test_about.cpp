@@ -106,14 +106,6 @@ TEST(MakerPageTest, ThePsuPageOfTheSite)
     EXPECT_EQ(front::MakerPageUrl("http://shop.example"), QUrl("http://shop.example/psu"));
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 TEST_F(FrontTest, VisitItemOpensTheMakersPage)
 {
     CreateWindow();
@@ -306,5 +298,3 @@ INSTANTIATE_TEST_SUITE_P(Resources, SplashFailureTest,
                          ::testing::Values(":/PNG/no-such-picture", ":/RT_VERSION/1"));
 
 } // namespace
-
-#include "test_about.moc"

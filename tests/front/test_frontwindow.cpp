@@ -480,14 +480,6 @@ TEST_F(FrontTest, ConnectItemFollowsTheLinkState)
     }
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 TEST_F(FrontTest, DataFolderOpensThroughTheDesktopOpener)
 {
     CreateWindow();
@@ -631,5 +623,3 @@ TEST_F(FrontTest, LightDesktopKeepsTheStartColours)
 }
 
 } // namespace
-
-#include "test_frontwindow.moc"
