@@ -11,6 +11,7 @@ qint32 WideHeight = 580;
 QString TimingFileName;
 bool FrontShown = false;
 qint64 StatCount = 0;
+qint64 StatOhmCount = 0;
 qint64 StatStartTick = 0;
 bool StatPaused = false;
 bool StatClearPending = false;

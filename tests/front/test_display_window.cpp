@@ -65,7 +65,9 @@ TEST_F(DisplayTest, CreationShowsTheZeroReadingAndCountsNothing)
     EXPECT_EQ(window->psustatusl->text(), "0 HEX;     0 -1.00 ms ");
     EXPECT_TRUE(window->vliml->isHidden());
     EXPECT_TRUE(window->aliml->isHidden());
-    EXPECT_EQ(window->voltbarp->width(), 0);
+    // Nothing has been read: no load to show.
+    for (QWidget* bar : {window->voltbarp, window->ampbarp, window->wattbarp})
+        EXPECT_EQ(bar->width(), 0) << bar->objectName().toStdString();
     EXPECT_FALSE(ShowBusy);
 }
 
@@ -148,6 +150,7 @@ TEST_F(DisplayTest, ResistanceDisplayShowsTheLastCountedResistance)
 TEST_F(DisplayTest, WithTheOutputOffTheMeanResistanceIsShown)
 {
     StatCount = 10;
+    StatOhmCount = 10;
     StatOhmSum = 50;
     StatOhmLast = 8;
     Reading(3, 0.2, 0);
@@ -156,7 +159,7 @@ TEST_F(DisplayTest, WithTheOutputOffTheMeanResistanceIsShown)
     Show();
     Show();
     EXPECT_EQ(StatCount, 13);
-    EXPECT_DOUBLE_EQ(StatOhmSum / StatCount, 5);
+    EXPECT_DOUBLE_EQ(StatOhmSum / StatOhmCount, 5);
     EXPECT_EQ(window->statr->text(), QString::fromUtf8(" 5.000\u03a9"));
 }
 
@@ -228,6 +231,25 @@ TEST_F(DisplayTest, GridWhileTheStatisticsPageIsShown)
         EXPECT_EQ(Cell(col, 5), "") << col;
 }
 
+TEST_F(DisplayTest, TheResistanceRowStartsWithTheFirstMeasuredResistance)
+{
+    ShowStatisticsPage();
+    // The output goes on into a 10 Ohm load; the first readings still see 0 A.
+    for (int i = 0; i < 17; ++i) {
+        Reading(0, 0);
+        Show(false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Reading(10, 1);
+        Show(false);
+    }
+    for (int col : {1, 2, 3})
+        EXPECT_EQ(Cell(col, 3), "10.000 ") << col;
+    EXPECT_EQ(Cell(4, 3), " 0.000 ");
+    // The voltage row counts every point.
+    EXPECT_EQ(Cell(2, 1), " 1.500 ");
+}
+
 TEST_F(DisplayTest, AMeanCellWithASumOfZeroKeepsItsText)
 {
     ShowStatisticsPage();
@@ -296,8 +318,9 @@ TEST_F(DisplayTest, LoadBars)
     // DisplayMaxVolt 30, DisplayMaxAmp 5, DisplayMaxPower 150.
     const BarCase cases[] = {
         {"a load", 15, 2.5, {6, 0, 104, 0}, {6, 0, 104, 0}, {6, 0, 52, 0}},
-        {"a current of 0 keeps the current bar", 0, 0, {6, 0, 0, 0}, {6, 0, 104, 0},
-         {6, 0, 52, 0}},
+        {"output off: zero current and power empty their bars", 0, 0, {6, 0, 0, 0},
+         {6, 0, 0, 0}, {6, 0, 0, 0}},
+        {"a load again", 15, 2.5, {6, 0, 104, 0}, {6, 0, 104, 0}, {6, 0, 52, 0}},
         {"minus the maximum current", 1, -5, {6, 0, 7, 0}, {7, 0, 208, 0}, {208, 0, 7, 0}},
         {"a thousandth of the maximum power below zero", 1, -0.15, {6, 0, 7, 0},
          {208, 0, 7, 0}, {208, 0, 1, 0}},
