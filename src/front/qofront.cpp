@@ -23,6 +23,8 @@ double SlowBaseVoltage = 0;
 double SlowBaseCurrent = 0;
 double SlowStepVoltage = 0;
 double SlowStepCurrent = 0;
+double SlowMadeVoltage = 0;
+double SlowMadeCurrent = 0;
 qint64 NextFlushTick = 0;
 
 double ColorLuminance(TColor color)

@@ -49,6 +49,9 @@ extern double SlowBaseVoltage;
 extern double SlowBaseCurrent;
 extern double SlowStepVoltage;
 extern double SlowStepCurrent;
+// The values the running slow change last sent.
+extern double SlowMadeVoltage;
+extern double SlowMadeCurrent;
 
 // The tag of a set edit holds its background while no limit flag is shown:
 // clDefault while it has the focus, black otherwise.

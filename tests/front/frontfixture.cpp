@@ -127,6 +127,8 @@ void ResetReadingGlobals()
     SlowBaseCurrent = 0;
     SlowStepVoltage = 0;
     SlowStepCurrent = 0;
+    SlowMadeVoltage = 0;
+    SlowMadeCurrent = 0;
 }
 
 void ResetFrontGlobals()

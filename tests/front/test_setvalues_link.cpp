@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LinkTimeoutMs = 15000;
@@ -142,6 +144,103 @@ TEST_F(InstrumentTest, SlowChangeFromZeroToTenVoltsInFiftyCommands)
     EXPECT_EQ(SetLines(), expected);
     EXPECT_EQ(window->volted->text(), "10");
     EXPECT_EQ(window->voltsb->value(), 100);
+    EXPECT_FALSE(SlowChangeActive);
+}
+
+// A value given while a slow change runs is where the change ends: the
+// instrument's last command carries it, and on the way there the commands
+// move steadily from where the output stood towards it.
+class SlowChangeRetargetTest : public InstrumentTest {
+protected:
+    // Applies `from` at once, then starts a slow change to `to` with Enter
+    // and lets a few of its steps reach the instrument.
+    void StartSlowChange(QLineEdit* edit, const QString& from, const QString& to)
+    {
+        Connect();
+        Type(edit, from, Qt::ShiftModifier);
+        ASSERT_TRUE(WaitUntil([&] { return !SetLines().isEmpty(); }, LinkTimeoutMs));
+        Pace(300);
+        fake->clearReceived();
+        window->animateMN->setChecked(true);
+        Type(edit, to);
+        ASSERT_TRUE(WaitUntil([&] { return SlowStepCount >= 5; }, 30000));
+    }
+
+    // Waits for the change to end; the values of `field` in the set commands
+    // from the first one that carried `first` (as the command writes it) on.
+    QList<double> CommandsUntilTheEnd(const QString& field, double first)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
+        Pace(600);
+        const QString firstText = Format(QStringLiteral("%.3f"), {first});
+        QList<double> values;
+        bool from = false;
+        for (const QString& line : SetLines()) {
+            for (const QString& part : line.split(QLatin1Char(';'))) {
+                if (!part.startsWith(field))
+                    continue;
+                const QString text = part.mid(field.size());
+                from = from || text == firstText;
+                if (from)
+                    values << StrToFloatDef(text, NoReading);
+            }
+        }
+        EXPECT_FALSE(values.isEmpty()) << firstText.toStdString();
+        return values;
+    }
+
+    static bool Steady(const QList<double>& values, bool down)
+    {
+        for (int i = 1; i < values.size(); ++i) {
+            if (down ? values[i] > values[i - 1] : values[i] < values[i - 1])
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(SlowChangeRetargetTest, ALowerVoltageEndsTheChangeThere)
+{
+    StartSlowChange(window->volted, QStringLiteral("0"), QStringLiteral("10"));
+    const double stood = SetVoltage;
+    Type(window->volted, QStringLiteral("0.5"));
+    const QList<double> volts =
+        CommandsUntilTheEnd(QStringLiteral("volt "), stood + (0.5 - stood) * 0.02);
+    EXPECT_EQ(volts.size(), 50);
+    EXPECT_TRUE(Steady(volts, true));
+    EXPECT_EQ(SetLines().last(), SetLine(0.5, 0.1, false));
+    EXPECT_EQ(window->volted->text(), "0.5");
+    EXPECT_EQ(window->voltsb->value(), 5);
+}
+
+TEST_F(SlowChangeRetargetTest, ALowerCurrentEndsTheChangeThere)
+{
+    StartSlowChange(window->amped, QStringLiteral("0"), QStringLiteral("5"));
+    const double stood = SetCurrent;
+    Type(window->amped, QStringLiteral("0.2"));
+    const QList<double> amps =
+        CommandsUntilTheEnd(QStringLiteral("curr "), stood + (0.2 - stood) * 0.02);
+    EXPECT_EQ(amps.size(), 50);
+    EXPECT_TRUE(Steady(amps, true));
+    EXPECT_EQ(SetLines().last(), SetLine(1, 0.2, false));
+    EXPECT_EQ(window->ampssb->value(), 20);
+}
+
+TEST_F(SlowChangeRetargetTest, TheWheelDuringAChangeHoldsWhatItSent)
+{
+    StartSlowChange(window->volted, QStringLiteral("0"), QStringLiteral("10"));
+    const double stood = SetVoltage;
+    window->volted->setFocus();
+    const QPointF at(window->volted->width() / 2.0, window->volted->height() / 2.0);
+    QWheelEvent down(at, QPointF(window->volted->mapToGlobal(at.toPoint())), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->volted, &down);
+    const double wheeled = SetVoltage;
+    EXPECT_LT(wheeled, stood);
+    const QList<double> volts = CommandsUntilTheEnd(QStringLiteral("volt "), 0.2);
+    // The change stopped where the wheel put it instead of going on to 10 V.
+    EXPECT_LE(*std::max_element(volts.begin(), volts.end()), stood + 0.2 + 1e-9);
+    EXPECT_EQ(SetLines().last(), SetLine(wheeled, 0.1, false));
     EXPECT_FALSE(SlowChangeActive);
 }
 
