@@ -232,6 +232,13 @@ bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
                 FormKeyUp(key);
         }
         break;
+    case QEvent::StatusTip:
+        // The status bar carries the program's own texts until it writes the
+        // next one; the toolkit's status tips (a pointer passing over a menu
+        // item) would wipe them.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+            return true;
+        break;
     case QEvent::MouseButtonDblClick:
         if (watched == psuinfost->viewport())
             psuinfostDblClick();

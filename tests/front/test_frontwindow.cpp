@@ -342,6 +342,27 @@ TEST_F(FrontTest, WindowFrameAndSizes)
     EXPECT_EQ(window->tabInfo->geometry().bottom() + 1 + 8, window->centralwidget->height());
 }
 
+TEST_F(FrontTest, TheStatusBarKeepsItsTextWhileThePointerCrossesTheMenus)
+{
+    CreateWindow();
+    ASSERT_EQ(window->frontstb->currentMessage(), "text");
+    // What a menu does as the pointer enters and leaves its items.
+    window->settmn->popup(window->mapToGlobal(QPoint(40, 20)));
+    window->settmn->setActiveAction(window->connectmi);
+    window->settmn->setActiveAction(window->commmn);
+    window->settmn->hide();
+    window->clearstatmn->showStatusText(window->frontmenu);
+    QAction tipped(QStringLiteral("tipped"));
+    tipped.setStatusTip(QStringLiteral("a status tip"));
+    tipped.showStatusText(window->frontmenu);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frontstb->currentMessage(), "text");
+
+    // The program's own texts still come through.
+    Post(fmFixDecimalSeparator);
+    EXPECT_TRUE(window->frontstb->currentMessage().startsWith(" DecimalSeparator updated on "));
+}
+
 TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
 {
     QTemporaryDir home;
