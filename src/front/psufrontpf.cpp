@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -102,7 +103,11 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     const int columnWidths[] = {48, 105, 72, 64, 66};
     for (int col = 0; col < 5; ++col)
         vacurvesg->setColumnWidth(col, columnWidths[col]);
-    StatSG->setColumnWidth(0, 100);
+    // Every column readable without scrolling: the titles take what they
+    // need, the four value columns share the rest.
+    StatSG->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int col = 1; col < 5; ++col)
+        StatSG->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
     frontstb->showMessage(QStringLiteral("text"));
 
     // Sized from the client area, so the menu bar's height is added.

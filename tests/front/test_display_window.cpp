@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -274,6 +275,33 @@ TEST_F(DisplayTest, MultimeterRowBeforeAnyMultimeterReading)
     EXPECT_EQ(Cell(3, 6), "-100000.000 G");
     EXPECT_EQ(Cell(4, 6), "-200000.000 G");
     EXPECT_EQ(Cell(2, 6), "before");
+}
+
+TEST_F(DisplayTest, EveryStatisticsColumnIsReadableAtTheDesignWidth)
+{
+    ShowStatisticsPage();
+    // Wide texts: negative and large readings, and the resistance row at its
+    // reset values ("100.0T ", "-200.0T "), since none of them gives a load.
+    const double readings[][2] = {{0, 0}, {-200, 0.004}, {60, 0.0049}, {0.001, -10.25},
+                                  {0.004, 12.5}};
+    for (const auto& r : readings) {
+        Reading(r[0], r[1]);
+        Show(false);
+    }
+    ASSERT_EQ(Cell(4, 3), "-200.0T ");
+    ASSERT_EQ(Cell(1, 1), "-200.00 ");
+    QTableWidget* grid = window->StatSG;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->width(), 520);
+    int total = 0;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_GE(grid->columnWidth(col),
+                  static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(col));
+        total += grid->columnWidth(col);
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DisplayTest, GridAndRunTimeRestWhileAnotherPageIsShown)
