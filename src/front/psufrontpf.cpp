@@ -2,6 +2,7 @@
 
 #include "foundation/qocommon.h"
 #include "front/eventhook.h"
+#include "front/menubarfit.h"
 #include "front/outputpictures.h"
 
 #include <QApplication>
@@ -66,9 +67,8 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
     // The output switch and the communication status sit at the right end of
-    // the menu bar. The narrow window's bar cannot hold every item; what does
-    // not fit goes to the bar's overflow menu, and the output switch must not
-    // be among it. Its shortcut and access key stay with the window.
+    // the menu bar, where the bar's overflow menu never takes them. Its
+    // shortcut and access key stay with the window.
     auto* corner = new QWidget(frontmenu);
     auto* cornerRow = new QHBoxLayout(corner);
     cornerRow->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +89,8 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     addAction(OutputMN);
     auto* outputAccess = new QShortcut(QKeySequence(Qt::ALT + Qt::Key_O), this);
     connect(outputAccess, &QShortcut::activated, OutputMN, &QAction::trigger);
+    // The narrow window's bar must still show every item, the run time too.
+    new front::MenuBarFit(frontmenu);
 
     // The user's own work on a set-value bar (click, drag, keys) makes it the
     // active control, which is what lets its changes apply at once.

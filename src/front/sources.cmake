@@ -5,6 +5,8 @@ target_sources(ampdesk_core PRIVATE
   front/eventhook.h
   front/hintsettings.cpp
   front/hintsettings.h
+  front/menubarfit.cpp
+  front/menubarfit.h
   front/outputpictures.cpp
   front/outputpictures.h
   front/peerwindows.cpp

@@ -257,6 +257,72 @@ TEST_F(FrontTest, MenusHoldTheirItemsAndSeparatorsInOrder)
         EXPECT_TRUE(m->toolTipsVisible()) << m->objectName().toStdString();
 }
 
+// Lets the posted layout requests of the menu bar and its corner run.
+void SettleMenuBar()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(FrontTest, EveryMenuBarItemShowsAtTheDesignWidth)
+{
+    CreateWindow();
+    ASSERT_EQ(window->width(), 520);
+    QMenuBar* bar = window->frontmenu;
+    QWidget* corner = bar->cornerWidget(Qt::TopRightCorner);
+    const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    struct Case {
+        const char* timerinf;
+        const char* output;
+        const char* runtime; // nullptr: the start time
+    };
+    const Case cases[] = {
+        {"Disconnected", "&OUTPUT ON", nullptr},
+        {"Connected", "&output", nullptr},
+        {"Connected", "&OUTPUT !", " 0w 1d 1h 1m 1s"},
+        // Texts that grow after the bar was laid out.
+        {"Not Connected", "&output", nullptr},
+        {"Error: 10003", "&OUTPUT ON", "?s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timerinf);
+        window->timerinfMN->setText(QString::fromUtf8(c.timerinf));
+        window->OutputMN->setText(QString::fromUtf8(c.output));
+        if (c.runtime)
+            window->runtimem->setText(QString::fromUtf8(c.runtime));
+        SettleMenuBar();
+        if (overflow) {
+            EXPECT_FALSE(overflow->isVisible());
+        }
+        for (QAction* item : bar->actions()) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            const QRect place = bar->actionGeometry(item);
+            EXPECT_FALSE(place.isEmpty());
+            EXPECT_LT(place.right(), corner->x());
+        }
+        for (QToolButton* button : {window->OutputButton, window->timerinfButton}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        EXPECT_LE(corner->geometry().right(), bar->width());
+    }
+    // The drop-down menus keep the window's font.
+    EXPECT_EQ(window->settmn->font(), window->font());
+
+    // Laid out, the bar stays as it is.
+    struct FontChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::FontChange;
+            return false;
+        }
+    } changes;
+    bar->installEventFilter(&changes);
+    SettleMenuBar();
+    EXPECT_EQ(changes.count, 0);
+}
+
 TEST_F(FrontTest, MenuItemStatesAtStart)
 {
     CreateWindow();
