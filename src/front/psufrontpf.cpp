@@ -1,6 +1,7 @@
 #include "front/psufrontpf.h"
 
 #include "foundation/qocommon.h"
+#include "front/desktoptitle.h"
 #include "front/eventhook.h"
 #include "front/menubarfit.h"
 #include "front/outputpictures.h"
@@ -91,6 +92,8 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     connect(outputAccess, &QShortcut::activated, OutputMN, &QAction::trigger);
     // The narrow window's bar must still show every item, the run time too.
     new front::MenuBarFit(frontmenu);
+    // The application title, readings included, where the desktop shows it.
+    new front::DesktopTitle(this, vatittlemn);
 
     // The user's own work on a set-value bar (click, drag, keys) makes it the
     // active control, which is what lets its changes apply at once.

@@ -1,4 +1,6 @@
 target_sources(ampdesk_core PRIVATE
+  front/desktoptitle.cpp
+  front/desktoptitle.h
   front/displayrules.cpp
   front/displayrules.h
   front/eventhook.cpp

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <mutex>
 
@@ -477,6 +478,35 @@ TEST_F(DisplayTest, TaskbarTitleWhileTheOptionIsTicked)
     window->vatittlemn->setChecked(true);
     Show(false);
     EXPECT_EQ(front::ApplicationTitle(), "12.3W 5.0V 2.5A");
+}
+
+// What the desktop's task bar reads: the icon name carries the application
+// title, and the readings come first in the window's title while asked for;
+// the caption stays as it is.
+TEST_F(DisplayTest, TheDesktopSeesTheApplicationTitle)
+{
+    const QString caption = QStringLiteral("Quolt Controller: SPE6103 SN1");
+    window->setWindowTitle(caption);
+    front::SetApplicationTitle(QStringLiteral("Quolt SPE6103"));
+    QWindow* desktop = window->windowHandle();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(window->windowIconText(), "Quolt SPE6103");
+    EXPECT_EQ(desktop->title(), caption);
+
+    window->vatittlemn->trigger();
+    Reading(5.0, 2.468);
+    Show(false);
+    EXPECT_EQ(window->windowIconText(), "12.3W 5.0V 2.5A");
+    EXPECT_EQ(desktop->title(), "12.3W 5.0V 2.5A - " + caption);
+    EXPECT_EQ(window->windowTitle(), caption);
+
+    // A new caption keeps the readings in front of it.
+    Post(fmLinkEnded);
+    EXPECT_EQ(desktop->title(), "12.3W 5.0V 2.5A - Quolt Controller");
+
+    window->vatittlemn->trigger();
+    EXPECT_EQ(desktop->title(), "Quolt Controller");
+    EXPECT_EQ(window->windowIconText(), "Quolt power supply controller");
 }
 
 TEST_F(DisplayTest, APendingClearPostsOneClearAtTheEndOfTheNextReading)
