@@ -199,32 +199,43 @@ protected:
     }
 };
 
-TEST_F(SlowChangeRetargetTest, ALowerVoltageEndsTheChangeThere)
+struct RetargetCase {
+    bool current; // the current's edit, else the voltage's
+    const char* target;
+    double given; // typed with Enter after a few steps
+    const char* givenText;
+    int bar;
+};
+
+void PrintTo(const RetargetCase& c, std::ostream* os)
 {
-    StartSlowChange(window->volted, QStringLiteral("0"), QStringLiteral("10"));
-    const double stood = SetVoltage;
-    Type(window->volted, QStringLiteral("0.5"));
-    const QList<double> volts =
-        CommandsUntilTheEnd(QStringLiteral("volt "), stood + (0.5 - stood) * 0.02);
-    EXPECT_EQ(volts.size(), 50);
-    EXPECT_TRUE(Steady(volts, true));
-    EXPECT_EQ(SetLines().last(), SetLine(0.5, 0.1, false));
-    EXPECT_EQ(window->volted->text(), "0.5");
-    EXPECT_EQ(window->voltsb->value(), 5);
+    *os << (c.current ? "current" : "voltage");
 }
 
-TEST_F(SlowChangeRetargetTest, ALowerCurrentEndsTheChangeThere)
+class SlowChangeSideTest : public SlowChangeRetargetTest,
+                           public ::testing::WithParamInterface<RetargetCase> {};
+
+TEST_P(SlowChangeSideTest, ALowerValueEndsTheChangeThere)
 {
-    StartSlowChange(window->amped, QStringLiteral("0"), QStringLiteral("5"));
-    const double stood = SetCurrent;
-    Type(window->amped, QStringLiteral("0.2"));
-    const QList<double> amps =
-        CommandsUntilTheEnd(QStringLiteral("curr "), stood + (0.2 - stood) * 0.02);
-    EXPECT_EQ(amps.size(), 50);
-    EXPECT_TRUE(Steady(amps, true));
-    EXPECT_EQ(SetLines().last(), SetLine(1, 0.2, false));
-    EXPECT_EQ(window->ampssb->value(), 20);
+    const RetargetCase& c = GetParam();
+    QLineEdit* edit = c.current ? window->amped : window->volted;
+    StartSlowChange(edit, QStringLiteral("0"), QString::fromLatin1(c.target));
+    const double stood = c.current ? SetCurrent : SetVoltage;
+    Type(edit, QString::fromLatin1(c.givenText));
+    const QList<double> values =
+        CommandsUntilTheEnd(QString::fromLatin1(c.current ? "curr " : "volt "),
+                            stood + (c.given - stood) * 0.02);
+    EXPECT_EQ(values.size(), 50);
+    EXPECT_TRUE(Steady(values, true));
+    EXPECT_EQ(SetLines().last(),
+              c.current ? SetLine(1, c.given, false) : SetLine(c.given, 0.1, false));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.givenText));
+    EXPECT_EQ((c.current ? window->ampssb : window->voltsb)->value(), c.bar);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sides, SlowChangeSideTest,
+                         ::testing::Values(RetargetCase{false, "10", 0.5, "0.5", 5},
+                                           RetargetCase{true, "5", 0.2, "0.2", 20}));
 
 TEST_F(SlowChangeRetargetTest, TheWheelDuringAChangeHoldsWhatItSent)
 {
