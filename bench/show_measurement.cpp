@@ -8,32 +8,21 @@
 //
 //   show_measurement [--calls N]   (N readings per configuration, default 100)
 
+#include "benchwindows.h"
 #include "foundation/qocommon.h"
-#include "front/psufrontpf.h"
-#include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
 #include <QApplication>
 #include <QTabWidget>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 namespace {
 
 constexpr int LinkIntervalMs = 80;
-
-double MillisSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
 
 // A load that moves: every reading changes the values, now and then a limit
 // flag or the output state, as a real run does.
@@ -53,39 +42,21 @@ void PublishReading(int i)
     DmmRestShown = QStringLiteral("VOLT:DC,AUTO");
 }
 
-struct Figures {
-    double meanCall = 0;
-    double maxCall = 0;
-    double meanPass = 0;
-};
-
-Figures Run(TPsuFrontpF& window, bool show, bool statisticsPage, int calls, int intervalMs)
+CallFigures Run(TPsuFrontpF& window, bool show, bool statisticsPage, int calls, int intervalMs)
 {
     window.tabInfo->setCurrentWidget(statisticsPage ? window.Tabstatistic : window.Tabcurve);
     QCoreApplication::processEvents();
-    Figures f;
-    double callSum = 0;
-    double passSum = 0;
+    CallFigures f;
     qint64 next = TickCount64();
     for (int i = 0; i < calls; ++i) {
         PublishReading(i);
-        const auto start = std::chrono::steady_clock::now();
-        window.ShowMeasurement(show, intervalMs);
-        const double call = MillisSince(start);
-        const auto passStart = std::chrono::steady_clock::now();
-        QCoreApplication::processEvents();
-        passSum += MillisSince(passStart);
-        callSum += call;
-        f.maxCall = std::max(f.maxCall, call);
-
+        f.Time([&] { window.ShowMeasurement(show, intervalMs); });
         next += intervalMs;
         while (TickCount64() < next) {
             QCoreApplication::processEvents();
             SleepMs(1);
         }
     }
-    f.meanCall = callSum / calls;
-    f.meanPass = passSum / calls;
     return f;
 }
 
@@ -93,25 +64,13 @@ Figures Run(TPsuFrontpF& window, bool show, bool statisticsPage, int calls, int 
 
 int main(int argc, char** argv)
 {
-    int calls = 100;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--calls") == 0)
-            calls = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int calls = BenchCalls(argc, argv, 100);
     QApplication app(argc, argv);
     InitializeSharedState();
 
     // The windows as start-up makes them, with a multimeter model identified.
-    TPsuFrontpF window;
-    PsuFrontpF = &window;
-    Tpsucomf comm;
-    psucomf = &comm;
-    TNgrafF graph;
-    NgrafF = &graph;
-    window.show();
-    QCoreApplication::processEvents();
+    BenchWindows windows;
+    TPsuFrontpF& window = windows.window;
     HasDmm = true;
     DisplayMaxVolt = 30;
     DisplayMaxAmp = 5;
@@ -131,14 +90,11 @@ int main(int argc, char** argv)
         for (bool page : {true, false}) {
             for (bool show : {true, false}) {
                 const int count = interval > 0 ? calls : calls * 4;
-                const Figures f = Run(window, show, page, count, interval);
+                const CallFigures f = Run(window, show, page, count, interval);
                 std::printf("%-10s %-16s %12.4f %12.4f %14.4f\n", show ? "shown" : "not shown",
-                            page ? "shown" : "not shown", f.meanCall, f.maxCall, f.meanPass);
+                            page ? "shown" : "not shown", f.MeanCall(), f.MaxCall(), f.MeanPass());
             }
         }
     }
-    PsuFrontpF = nullptr;
-    psucomf = nullptr;
-    NgrafF = nullptr;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "front/eventhook.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -24,4 +25,16 @@ private:
 void InstallEventHook(QObject* target, std::function<bool(QEvent*)> handler)
 {
     new EventHook(target, std::move(handler));
+}
+
+bool TypedKeyCharacter(const QKeyEvent* key, QChar& typed)
+{
+    constexpr ushort Backspace = 8;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    if (text.size() != 1)
+        return false;
+    typed = text.at(0);
+    return typed.isPrint() || typed.unicode() == Backspace;
 }

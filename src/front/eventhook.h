@@ -8,8 +8,15 @@
 
 #include <functional>
 
+class QChar;
 class QEvent;
+class QKeyEvent;
 
 // The handler returns true to drop the event. The hook is a child of its
 // target and lives as long as it does.
 void InstallEventHook(QObject* target, std::function<bool(QEvent*)> handler);
+
+// The character a key event types: printable text or backspace, without
+// Ctrl, Alt or Meta. False for Enter, editing and navigation keys and
+// shortcuts, which key hooks leave to the control.
+bool TypedKeyCharacter(const QKeyEvent* key, QChar& typed);

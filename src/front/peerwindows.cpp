@@ -22,10 +22,27 @@ bool CommRestoreDmmTicked()
     return psucomf && psucomf->RestoreDmmSetMN->isChecked();
 }
 
+bool CommRestartAtEndTicked()
+{
+    return psucomf && psucomf->prgrestartmn->isChecked();
+}
+
+void QueueCommCommandLines(const QString& lines)
+{
+    if (psucomf)
+        psucomf->QueueCommandLines(lines);
+}
+
 void SetCommCaption(const QString& caption)
 {
     if (psucomf)
         psucomf->setWindowTitle(caption);
+}
+
+void AddCommLogLine(const QString& text)
+{
+    if (psucomf)
+        psucomf->AddLogLine(text);
 }
 
 void ShowCommWindow()

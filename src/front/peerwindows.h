@@ -12,8 +12,14 @@ namespace front {
 QString CommDeviceText();
 QString CommSpeedText();
 void SetCommCaption(const QString& caption);
+// Appends a time-stamped entry to the communication window's console.
+void AddCommLogLine(const QString& text);
 // The communication window's option to restore the multimeter settings.
 bool CommRestoreDmmTicked();
+// Its option to restart a timed program at its end.
+bool CommRestartAtEndTicked();
+// Hands command lines (separated by line feeds) to the link's command slot.
+void QueueCommCommandLines(const QString& lines);
 // Shows the communication window and brings it to the front.
 void ShowCommWindow();
 

@@ -120,6 +120,8 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     resize(520, 797 + MenuBarHeight());
 
     MakeConnections();
+    SetUpStepGrid();
+    MakeProgramConnections();
     FormCreate();
 }
 
@@ -169,6 +171,10 @@ void TPsuFrontpF::MakeConnections()
         return Clicked(Output, e, [this] { outputClick(); });
     });
     connect(singlemeasuremn, &QAction::triggered, this, &TPsuFrontpF::singlemeasuremnClick);
+    SetUpDmmPanel();
+    InstallEventHook(infoDMM, [this](QEvent* e) {
+        return Clicked(infoDMM, e, [this] { infoDMMClick(); });
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
 
     psuinfost->viewport()->installEventFilter(this);

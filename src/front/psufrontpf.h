@@ -5,9 +5,12 @@
 // and connections), psufrontpf_life.cpp (creation, showing, closing, theme and
 // the Settings menu commands), psufrontpf_messages.cpp (FrontMsg),
 // psufrontpf_devinfo.cpp (device information and titles),
-// psufrontpf_display.cpp (readings and statistics) and psufrontpf_setvalues.cpp
-// (set values and output).
+// psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
+// (set values and output), psufrontpf_steps.cpp (step grid),
+// psufrontpf_program.cpp (timed program and main timer) and psufrontpf_dmm.cpp
+// (the multimeter panel).
 
+#include "foundation/qocommon.h"
 #include "platform/windowmessages.h"
 #include "ui_psufrontpf.h"
 
@@ -95,6 +98,50 @@ public:
     void FrontMessage(WindowMessage* message);
     void ShowDeviceInfo();
 
+    // Step grid. Rows count the title row, so the first step is row 1.
+    // ReadStepTable reads every step row into StepTable; on a V or A cell that
+    // is not a number it stops there, tells the user why in a box and returns
+    // false, and the caller's operation (a save) is not to go on.
+    bool ReadStepTable();
+    QColor vacurvesgPrepareCanvas(int column, int row) const;
+    void vacurvesgKeyPress(QChar& key);
+    void vacurvesgSelectCell(int column, int row);
+    void vacurvesgSetEditText(int column, int row, const QString& text);
+    void vacurvesgValidateEntry(int column, int row);
+    void vacurvesgDblClick();
+    void insertvaClick();
+    void appendvaClick();
+    void deletevaClick();
+
+    // Timed program and main timer.
+    void EvaluateProgram();
+    void statstopmenuClick();
+    void restartmClick();
+    void setactualmnClick();
+    void HlavnyCasovacTimer();
+    void ShowSplashPicture();
+
+    // The multimeter panel.
+    void dmmFuncRGClick();
+    void dmmRangRGClick();
+    void dmmZeroTBClick();
+    void tabdmmEnter();
+    void ThermistorCalcMNClick();
+    void DMMfiltMNClick();
+    void infoDMMClick();
+    void SyncDmmFunctionRadio();
+    void SyncDmmRangeRadio();
+    void LoadDmmRangeList(int function);
+    void RestoreDmmFunction();
+    void RestoreDmmRange();
+
+    // Measurement log (psufrontpf_log.cpp).
+    void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
+                         const BoundedText<4>& dmmUnit);
+    void FlushLog();
+    // Hands the log to the measurement writer and shows the result.
+    void SaveLogAndShow();
+
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -108,6 +155,7 @@ private:
     SetSide AmpSide();
 
     void MakeConnections();
+    void SetUpDmmPanel();
     void HookSetEdit(QLineEdit* edit, void (TPsuFrontpF::*keyPress)(QChar&),
                      void (TPsuFrontpF::*wheelUp)(), void (TPsuFrontpF::*wheelDown)(),
                      void (TPsuFrontpF::*enter)(), void (TPsuFrontpF::*exit)());
@@ -125,6 +173,18 @@ private:
     void LinkEnded();
     void SyncDmmZero();
     void CountdownPass(int code, qint64 passesLeft, int sleepMs);
+
+    void SetUpStepGrid();
+    int CurrentStepRow() const;
+    void RenumberSteps();
+    void MakeProgramConnections();
+    void ShowStepTable(int rows);
+    void RunProgramEvaluation(bool restart);
+    void ActivateProgramLine(int row, bool apply, bool slow);
+    void ShowStepGrid();
+    void BeginProgramRestart();
+    void ApplyProgramValues(bool slowBefore);
+    void ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
 };
 
 extern TPsuFrontpF* PsuFrontpF;

@@ -118,6 +118,15 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
         LastStatusWord = status;
     }
 
+    if (SaveMeasEvery >= 0) {
+        BoundedText<4> unit;
+        {
+            std::lock_guard<std::mutex> lock(CommandLock);
+            unit = DmmUnitShown;
+        }
+        AppendLogRecord(values.volt, values.amp, dmmValue, status, unit);
+    }
+
     if (vatittlemn->isChecked())
         front::SetApplicationTitle(front::TaskbarTitle(values.watt, values.volt, values.amp));
 
@@ -182,6 +191,10 @@ void TPsuFrontpF::ShowValues(const front::ReadingValues& values)
     if (dmmValue > NoReading) {
         statDMM->setText(FmtSI2(dmmValue) + unit);
         infoDMM->setText(DmmAutoShown ? QStringLiteral("AUTO") : QStringLiteral("Manual"));
+        if (LastDmmRange != DmmRangeShown)
+            SyncDmmRangeRadio();
+        if (dmmFuncRG->itemIndex() != DmmFunctionShown)
+            SyncDmmFunctionRadio();
     } else {
         statDMM->setText(QStringLiteral(" << OL >> "));
     }

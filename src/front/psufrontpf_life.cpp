@@ -14,6 +14,7 @@
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
+#include "recording/measfile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -103,6 +104,8 @@ void TPsuFrontpF::FormShow()
     tabInfo->setCurrentWidget(Tabcurve);
     SaveDialog1->setDirectory(DataDir);
     OpenDialog1->setDirectory(DataDir);
+    // A grid that cannot be read has been reported; the showing goes on.
+    ReadStepTable();
 
     if (!FrontShown)
         PostMessage(MainHandle, FrontMsg, fmStartTimer, 0);
@@ -175,9 +178,11 @@ void TPsuFrontpF::FormDestroy()
 void TPsuFrontpF::opendatadirmnClick()
 {
     const IdentityTexts id = CopyIdentity();
-    const QString folder = DirForSN
-        ? DataDir + QStringLiteral("Measured/") + id.Model + QStringLiteral("/") + id.Serial
-        : DataDir + QStringLiteral("Measured");
+    // The folder the measurement writer uses; before any identification there
+    // is no device folder, and "Measured//" stands for the Measured folder.
+    const QString folder = DirForSN && id.Model.isEmpty() && id.Serial.isEmpty()
+        ? DataDir + QStringLiteral("Measured//")
+        : recording::MeasurementFolder(DataDir, DirForSN, id.Model, id.Serial);
     // A file URL goes to the desktop's opener as a document, never through a
     // shell; whether it opened is not looked at.
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

@@ -22,6 +22,8 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
     switch (code) {
     case fmShowReading:
         ShowMeasurement(true, static_cast<qint32>(arg));
+        if (ProgramRunning)
+            EvaluateProgram();
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
             ApplySetValues(true);
@@ -60,6 +62,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmGraphResumed:
         freezel->hide();
+        break;
+    case fmRestoreDmmFunction:
+        RestoreDmmFunction();
+        break;
+    case fmRestoreDmmRange:
+        RestoreDmmRange();
         break;
     case fmSyncDmmZero:
         SyncDmmZero();
@@ -120,6 +128,7 @@ void TPsuFrontpF::LinkEnded()
         }
     }
 
+    SaveLogAndShow();
     statuslabel->clear();
     ShowOutputState(false);
     LastStatusWord = LastStatusWordRedraw;

@@ -43,7 +43,6 @@ TPsuFrontpF::SetSide TPsuFrontpF::AmpSide()
 namespace {
 
 constexpr ushort CarriageReturn = 13;
-constexpr ushort Backspace = 8;
 constexpr int WheelStep = 120; // angle delta of one notch
 
 // The characters a user types, Enter as a carriage return. Editing and
@@ -54,13 +53,7 @@ bool TypedCharacter(const QKeyEvent* key, QChar& typed)
         typed = QChar(CarriageReturn);
         return true;
     }
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    if (text.size() != 1)
-        return false;
-    typed = text.at(0);
-    return typed.isPrint() || typed.unicode() == Backspace;
+    return TypedKeyCharacter(key, typed);
 }
 
 front::SlowChange CurrentSlowChange()

@@ -26,6 +26,12 @@ double SlowStepCurrent = 0;
 double SlowMadeVoltage = 0;
 double SlowMadeCurrent = 0;
 qint64 NextFlushTick = 0;
+qint64 LastLogTick = 0;
+bool ProgramFinished = false;
+qint32 LastActivatedLine = 0;
+qint32 SavedDmmFunction = -1;
+qint32 SavedDmmRange = -1;
+bool SavedDmmAuto = false;
 
 double ColorLuminance(TColor color)
 {

@@ -57,8 +57,22 @@ extern double SlowMadeCurrent;
 // clDefault while it has the focus, black otherwise.
 constexpr int clDefault = 0x20000000;
 
-// Tick at which the measurement log is next handed to the writer.
+// The timed program ran past its last step (cleared by start and stop), and
+// the row whose values were last sent (-1: the next activation sends).
+extern bool ProgramFinished;
+extern qint32 LastActivatedLine;
+
+// Tick at which the measurement log is next handed to the writer, and tick
+// of the last record stored (never reset, so a run's first reading is
+// stored at once).
 extern qint64 NextFlushTick;
+extern qint64 LastLogTick;
+
+// The multimeter settings that identification can send again: the function
+// and the range item (-1: none saved) and whether auto range was on.
+extern qint32 SavedDmmFunction;
+extern qint32 SavedDmmRange;
+extern bool SavedDmmAuto;
 
 // Dark-theme test on the application palette: the window background is darker
 // than the window text (equal counts as light).

@@ -3,6 +3,8 @@ target_sources(ampdesk_core PRIVATE
   front/desktoptitle.h
   front/displayrules.cpp
   front/displayrules.h
+  front/dmmpanel.cpp
+  front/dmmpanel.h
   front/eventhook.cpp
   front/eventhook.h
   front/hintsettings.cpp
@@ -13,14 +15,20 @@ target_sources(ampdesk_core PRIVATE
   front/outputpictures.h
   front/peerwindows.cpp
   front/peerwindows.h
+  front/programrun.cpp
+  front/programrun.h
   front/psufrontpf.cpp
   front/psufrontpf.h
   front/psufrontpf.ui
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
+  front/psufrontpf_dmm.cpp
   front/psufrontpf_life.cpp
+  front/psufrontpf_log.cpp
   front/psufrontpf_messages.cpp
+  front/psufrontpf_program.cpp
   front/psufrontpf_setvalues.cpp
+  front/psufrontpf_steps.cpp
   front/qofront.cpp
   front/qofront.h
   front/radiogroup.cpp
@@ -31,6 +39,10 @@ target_sources(ampdesk_core PRIVATE
   front/startup.h
   front/statistics.cpp
   front/statistics.h
+  front/stepgrid.cpp
+  front/stepgrid.h
+  front/steptable.cpp
+  front/steptable.h
   front/widgetprops.cpp
   front/widgetprops.h
 )

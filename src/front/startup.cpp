@@ -11,6 +11,7 @@
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/termsignal.h"
+#include "recording/qosavethu.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -147,6 +148,9 @@ int RunStartup()
     // A link thread still ending hands its last lines to the windows and must
     // not outlive the application object.
     WaitForLinkThreadsToEnd(5000);
+    // The save of the disconnection may still be writing; its rows would be
+    // lost with the process.
+    WaitForWriterToEnd(10000);
     DestroyStartupWindows();
     return code;
 }

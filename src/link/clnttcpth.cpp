@@ -83,6 +83,8 @@ void TClntTcpTh::EnterRunning()
     const qint64 now = TickCount64();
     NextSecondTick = now + 1000;
     LastMeasureTick = now;
+    LastQueryTick = now;
+    EmptyReplies = 0;
     NextShowTick = 0;
 }
 
@@ -113,10 +115,10 @@ void TClntTcpTh::CarryOutCommand()
 {
     switch (CurrentCommand) {
     case lcMeasure:
-        if (TickCount64() - LastMeasureTick > MeasureInterval)
+        if (TickCount64() - LastQueryTick > MeasureInterval)
             Measure();
         else
-            WaitForWork(std::min(LastMeasureTick + MeasureInterval + 1, NextSecondTick));
+            WaitForWork(std::min(LastQueryTick + MeasureInterval + 1, NextSecondTick));
         break;
     case lcReceive: {
         const QString reply = ReceiveReply();

@@ -69,6 +69,7 @@ private:
 
     // Measurement (clnttcpth_meas.cpp).
     void Measure();
+    void NoteEmptyReply();
     void DecodeDmmPart(const QString& reply, const QString& work);
     void AddGraphPoint(qint64 now, bool currentFilter);
 
@@ -76,7 +77,15 @@ private:
     std::unique_ptr<BlockSerial> SerialPort;
     bool DetailedLog = false;
     QString PendingLogLine;
+    // Start of the last measurement that got a reply: the interval of the
+    // next reading (energy, charge) counts from here.
     qint64 LastMeasureTick = 0;
+    // Start of the last measurement query, answered or not: measurements are
+    // spaced from here, so an instrument that answers nothing is not asked
+    // again at once.
+    qint64 LastQueryTick = 0;
+    // Empty answers to the measurement query in a row.
+    qint64 EmptyReplies = 0;
     qint64 NextShowTick = 0;
     qint64 LastGraphTick = 0;
     qint64 ReceivedChars = 0; // wide: a flooding instrument must not overflow it

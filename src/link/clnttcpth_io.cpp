@@ -54,9 +54,12 @@ QString TClntTcpTh::ReceiveReply()
         RecvErrorCount = 0;
     }
 
+    // The terminate flag is first tested behind the first further line: that
+    // one is the multimeter half of the reply, and a link told to end during
+    // the wait must not publish the power supply half alone.
     if (HasDmm) {
         SleepMs(SecondLineWaitMs);
-        for (int joined = 0; joined < MaxJoinedLines && !Terminated()
+        for (int joined = 0; joined < MaxJoinedLines && (joined == 0 || !Terminated())
                              && SerialPort->WaitingData() > 1;
              ++joined) {
             text += ',';

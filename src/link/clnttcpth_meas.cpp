@@ -26,11 +26,22 @@ void TClntTcpTh::Measure()
     // One decision per reading, even if the option changes meanwhile.
     const bool currentFilter = CurrentFilter;
 
+    LastQueryTick = now;
     SendCommand(HasDmm ? QStringLiteral("MEAS:ALL:INFO?;CONF:ALL?")
                        : QStringLiteral("MEAS:ALL:INFO?"));
     const QString reply = ReceiveReply();
-    if (reply.isEmpty())
-        return; // LastMeasureTick stays, so the next turn asks again at once
+    if (reply.isEmpty()) {
+        // Nothing to parse or publish. LastMeasureTick stays, so the next
+        // reading's interval covers the whole gap; a failed read has already
+        // said why, only an empty line is told here.
+        if (LastSerialError == 0)
+            NoteEmptyReply();
+        return;
+    }
+    if (EmptyReplies > 0) {
+        Log(qonet::AnswerAgainNote(EmptyReplies));
+        EmptyReplies = 0;
+    }
 
     const qonet::PsuReading r = qonet::ParsePsuReply(reply);
     MeasVolt = r.Volt;
@@ -75,6 +86,14 @@ void TClntTcpTh::Measure()
         PostToMain(fmShowReading, interval);
         NextShowTick = now + ShowEveryMs;
     }
+}
+
+void TClntTcpTh::NoteEmptyReply()
+{
+    ++EmptyReplies;
+    const QString note = qonet::EmptyReplyNote(EmptyReplies);
+    if (!note.isEmpty())
+        Log(note);
 }
 
 void TClntTcpTh::DecodeDmmPart(const QString& reply, const QString& work)

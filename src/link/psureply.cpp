@@ -1,9 +1,11 @@
 #include "link/psureply.h"
 
 #include "foundation/qocommon.h"
+#include "link/replytext.h"
 #include "platform/numtext.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qonet {
 
@@ -96,6 +98,26 @@ double GraphDmmValue(double dmmValue, double filteredDmm, bool useFilter, double
     if (dmmValue > -1000.0)
         lastGraphDmm = useFilter ? filteredDmm : dmmValue;
     return lastGraphDmm;
+}
+
+QString EmptyReplyNote(qint64 emptyInARow)
+{
+    if (emptyInARow == 1)
+        return QStringLiteral("No answer to the measurement query (empty reply)");
+    qint64 decade = 10;
+    while (decade < emptyInARow && decade <= std::numeric_limits<qint64>::max() / 10)
+        decade *= 10;
+    if (decade != emptyInARow)
+        return QString();
+    return QStringLiteral("No answer to the measurement query: ") + IntText(emptyInARow)
+           + QStringLiteral(" empty replies in a row");
+}
+
+QString AnswerAgainNote(qint64 emptyInARow)
+{
+    return QStringLiteral("The instrument answers the measurement query again after ")
+           + IntText(emptyInARow)
+           + (emptyInARow == 1 ? QStringLiteral(" empty reply") : QStringLiteral(" empty replies"));
 }
 
 } // namespace qonet

@@ -55,6 +55,14 @@ bool GraphPointDue(qint64 now, qint64 lastGraphTick, qint32 addEveryMs, bool fro
 // one, else the last one that was used, which lastGraphDmm remembers.
 double GraphDmmValue(double dmmValue, double filteredDmm, bool useFilter, double& lastGraphDmm);
 
+// The console's word on empty answers to the measurement query. A run of them
+// may last for hours at the measuring cadence, so it is told only at the 1st,
+// 10th, 100th, 1000th ... empty reply in a row: a handful of lines however
+// long it goes on. Empty where nothing is to be said.
+QString EmptyReplyNote(qint64 emptyInARow);
+// Said once when a reply comes back after emptyInARow (above 0) empty ones.
+QString AnswerAgainNote(qint64 emptyInARow);
+
 // Takes the text before the first comma and cuts the text behind it; with no
 // comma the field is empty and the text stays.
 QString TakeField(QString& work);

@@ -2,6 +2,7 @@
 
 #include "platform/seriallock.h"
 #include "platform/serialspeed.h"
+#include "platform/syserror.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -53,16 +54,6 @@ bool SpeedConstant(int baud, speed_t& speed)
         }
     }
     return false;
-}
-
-// The GNU and the XSI strerror_r differ in their result; both are handled.
-[[maybe_unused]] const char* ErrorText(int result, const char* buf)
-{
-    return result == 0 ? buf : nullptr;
-}
-[[maybe_unused]] const char* ErrorText(const char* result, const char*)
-{
-    return result;
 }
 
 } // namespace
@@ -447,7 +438,5 @@ QString BlockSerial::GetErrorDesc(int code)
     case ErrTxFull: return QStringLiteral("Tranceive Queue is full");
     default: break;
     }
-    char buf[256] = {};
-    const char* text = ErrorText(::strerror_r(code, buf, sizeof buf), buf);
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("Unknown error %1").arg(code);
+    return SysErrorMessage(code);
 }

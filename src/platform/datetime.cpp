@@ -1,10 +1,22 @@
 #include "platform/datetime.h"
 
+#include <langinfo.h>
+
 #include <cmath>
+#include <ctime>
 
 namespace {
 const QDate epoch(1899, 12, 30);
 constexpr double msPerDay = 86400000.0;
+
+QString Strftime(const QByteArray& format, const std::tm& fields)
+{
+    if (format.isEmpty())
+        return QString();
+    char buf[256];
+    const size_t n = std::strftime(buf, sizeof buf, format.constData(), &fields);
+    return QString::fromLocal8Bit(buf, static_cast<int>(n));
+}
 } // namespace
 
 TDateTime NowDateTime()
@@ -22,7 +34,7 @@ TDateTime DateTimeFromQt(const QDateTime& value)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
-QDateTime DateTimeToQt(TDateTime value)
+void DecodeDateTime(TDateTime value, QDate& date, QTime& time)
 {
     qint64 days = static_cast<qint64>(std::trunc(value));
     qint64 ms = std::llround(std::fabs(value - static_cast<double>(days)) * msPerDay);
@@ -30,6 +42,40 @@ QDateTime DateTimeToQt(TDateTime value)
         ms -= static_cast<qint64>(msPerDay);
         days += value >= 0 ? 1 : -1;
     }
-    return QDateTime(epoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)),
-                     Qt::LocalTime);
+    date = epoch.addDays(days);
+    time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+}
+
+QDateTime DateTimeToQt(TDateTime value)
+{
+    QDate date;
+    QTime time;
+    DecodeDateTime(value, date, time);
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+LocaleTimeFormats UserTimeFormats()
+{
+    return {QByteArray(nl_langinfo(D_FMT)), QByteArray(nl_langinfo(T_FMT))};
+}
+
+QString DateTimeToLocaleText(TDateTime value, const LocaleTimeFormats& formats)
+{
+    QDate date;
+    QTime time;
+    DecodeDateTime(value, date, time);
+    std::tm fields{};
+    fields.tm_year = date.year() - 1900;
+    fields.tm_mon = date.month() - 1;
+    fields.tm_mday = date.day();
+    fields.tm_wday = date.dayOfWeek() % 7; // Sunday is 0
+    fields.tm_yday = date.dayOfYear() - 1;
+    fields.tm_hour = time.hour();
+    fields.tm_min = time.minute();
+    fields.tm_sec = time.second();
+    fields.tm_isdst = -1;
+    QString text = Strftime(formats.date, fields);
+    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0)
+        text += QLatin1Char(' ') + Strftime(formats.time, fields);
+    return text;
 }

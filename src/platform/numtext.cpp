@@ -305,6 +305,11 @@ QString FloatToStrGeneral(double value)
     if (value == 0)
         return QStringLiteral("0");
     Digits v = SignificantDigits(std::fabs(value));
+    // The few doubles next to the largest one round up to 1.79769313486232E308,
+    // which lies beyond the range and would not read back; write them rounded
+    // toward zero instead, so that everything written reads back finite.
+    if (v.pointPos == 309 && v.d > "179769313486231")
+        v.d = "179769313486231";
     while (v.d.size() > 1 && v.d.back() == '0')
         v.d.pop_back();
     const int exponent = v.pointPos - 1;

@@ -17,6 +17,7 @@
 #include <QVector>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -79,11 +80,15 @@ protected:
     }
 
     // Codes that reached the communication window, once all posted ones did.
+    // A link started by the connect request goes on posting (its failure to
+    // open the device asks for cmDisconnect), so the sentinel need not stay
+    // the last code received: it only marks where start-up's codes end.
     QVector<qint64> commCodes()
     {
         PostMessage(CommHandle, CommMsg, Sentinel, 0);
         EXPECT_TRUE(WaitUntil([&] {
-            return !recorder.received.isEmpty() && recorder.received.last().first == Sentinel;
+            return std::any_of(recorder.received.begin(), recorder.received.end(),
+                               [](const QPair<qint64, qint64>& m) { return m.first == Sentinel; });
         }, 30000));
         QVector<qint64> codes;
         for (const auto& m : recorder.received) {

@@ -1,15 +1,21 @@
 #include "frontfixture.h"
 
+#include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
+#include "front/radiogroup.h"
 #include "front/statistics.h"
 #include "graph/qograf.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
+#include "support/testhelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
 
 #include <mutex>
 
@@ -153,7 +159,15 @@ void ResetFrontGlobals()
     ConnError = 0;
     ConnErrorDesc.clear();
     DmmZero = 0.0;
+    DmmMultiplier = 1.0;
+    DmmOffset = 0.0;
     DmmMathActive = false;
+    VoltAutoRangeHighest = true;
+    DmmGraphFilter = false;
+    LastDmmRange = 0;
+    SavedDmmFunction = -1;
+    SavedDmmRange = -1;
+    SavedDmmAuto = false;
     LogIndex = -1;
     ResetReadingGlobals();
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -188,5 +202,32 @@ void FrontTest::CreateWindow()
 void FrontTest::Post(qint64 code, qint64 arg)
 {
     PostMessage(MainHandle, FrontMsg, code, arg);
+    QCoreApplication::processEvents();
+}
+
+void FrontLinkTest::TearDown()
+{
+    SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
+    EXPECT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs)) << "a link thread outlived its test";
+    FrontTest::TearDown();
+    fake.reset();
+    LinkRunning = false;
+}
+
+void FrontLinkTest::ConnectFromMenu(const FakePsuOptions& options)
+{
+    fake = std::make_unique<FakePsu>(options);
+    ASSERT_TRUE(fake->start());
+    comm->hoste->clear();
+    QTest::keyClicks(comm->hoste, fake->devicePath());
+    window->connectmi->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return LinkRunning && DisplayMaxVolt > 0; }, LinkTimeoutMs));
+}
+
+void ClickRadioItem(TRadioGroup* group, int item)
+{
+    QRadioButton* button = group->button(item);
+    ASSERT_NE(button, nullptr) << item;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
     QCoreApplication::processEvents();
 }

@@ -7,12 +7,15 @@
 #include "graph/ngraff.h"
 #include "link/psucomf.h"
 #include "platform/windowmessages.h"
+#include "support/fakepsu.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 #include <vector>
+
+class TRadioGroup;
 
 struct ReceivedMessage {
     int msg;
@@ -83,6 +86,24 @@ protected:
     std::unique_ptr<TPsuFrontpF> window;
     CommRecorder sent;
 };
+
+// Main-window tests against the simulated instrument: the link is ended and
+// the simulator closed after each test.
+class FrontLinkTest : public FrontTest {
+protected:
+    static constexpr int LinkTimeoutMs = 15000;
+    void TearDown() override;
+    // Starts the simulator, types its device into the communication window,
+    // connects from the main window's Settings menu as a user does and waits
+    // until the model is identified and the link polls.
+    void ConnectFromMenu(const FakePsuOptions& options);
+
+    std::unique_ptr<FakePsu> fake;
+};
+
+// Clicks a radio item on its indicator: a radio button takes a click on its
+// indicator and label, not on the empty rest of its grid cell.
+void ClickRadioItem(TRadioGroup* group, int item);
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)

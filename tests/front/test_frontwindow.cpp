@@ -590,6 +590,7 @@ TEST_F(FrontTest, DataFolderOpensThroughTheDesktopOpener)
         {false, "SPM6103", "SN1", DataDir + "Measured"},
         {true, "SPM6103", "SN1", DataDir + "Measured/SPM6103/SN1"},
         {true, "", "", DataDir + "Measured//"},
+        {true, "../../x Unsupported", "..", DataDir + "Measured/.._.._x Unsupported/_"},
     };
     for (const Case& c : cases) {
         DirForSN = c.perDevice;

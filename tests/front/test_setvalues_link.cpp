@@ -36,7 +36,7 @@ QString SetLine(double volt, double amp, bool output)
     return Format(QStringLiteral("volt %.3f;curr %.3f;output %d"), {volt, amp, output ? 1 : 0});
 }
 
-class InstrumentTest : public FrontTest {
+class InstrumentTest : public FrontLinkTest {
 protected:
     void SetUp() override
     {
@@ -45,28 +45,13 @@ protected:
         QApplication::setActiveWindow(window.get());
     }
 
-    void TearDown() override
-    {
-        SendMessage(CommHandle, CommMsg, cmDisconnect, 0);
-        EXPECT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs)) << "a link thread outlived its test";
-        FrontTest::TearDown();
-        fake.reset();
-        LinkRunning = false;
-    }
-
-    // Starts the simulator, types its device into the communication window,
-    // connects from the main window's Settings menu and waits until the
-    // model is identified and the link polls.
+    // Connects to the model and waits until the set-value bars have its range.
     void Connect(const QString& model = QStringLiteral("SPE6103"))
     {
         FakePsuOptions options;
         options.model = model;
-        fake = std::make_unique<FakePsu>(options);
-        ASSERT_TRUE(fake->start());
-        comm->hoste->clear();
-        QTest::keyClicks(comm->hoste, fake->devicePath());
-        window->connectmi->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return LinkRunning && DisplayMaxVolt > 0; }, LinkTimeoutMs));
+        ConnectFromMenu(options);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitUntil(
             [&] { return window->voltsb->maximum() == int(10 * DisplayMaxVolt + 2); },
             LinkTimeoutMs));
@@ -104,7 +89,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return, enter);
     }
 
-    std::unique_ptr<FakePsu> fake;
 };
 
 TEST_F(InstrumentTest, EnterSendsTheTypedValueOnce)

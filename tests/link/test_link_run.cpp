@@ -10,6 +10,21 @@
 
 #include <QElapsedTimer>
 
+#include <sys/resource.h>
+
+namespace {
+
+// CPU time the whole process has used so far, in seconds.
+double ProcessCpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+} // namespace
+
 TEST_F(LinkTest, MeasurementsArePublishedAndPosted)
 {
     FakePsuOptions options;
@@ -193,6 +208,70 @@ TEST_F(LinkTest, VanishedInstrumentEndsTheRunAndANewOneConnects)
     commSink->posts.clear();
     connectAndIdentify();
     EXPECT_TRUE(LinkRunning);
+}
+
+// An instrument that answers the measurement query with an empty line is
+// asked at the usual cadence, not again at once: the link neither floods it
+// nor burns a core, and the console says so in a few lines.
+TEST_F(LinkTest, EmptyRepliesKeepTheMeasuringCadence)
+{
+    connectAndIdentify();
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
+    fake->setFault(FakeFault::Blank);
+    const QString first = "No answer to the measurement query (empty reply)";
+    ASSERT_TRUE(waitForEntry(first));
+    const int readings = mainSink->count(fmProcessReading);
+    const int queriesBefore = fake->countReceived("MEAS:ALL:INFO?");
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    pumpFor(3000);
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const int queries = fake->countReceived("MEAS:ALL:INFO?") - queriesBefore;
+
+    // More than 80 ms apart: about 12 a second at most.
+    EXPECT_LE(queries, 15 * seconds) << queries << " queries in " << seconds << " s";
+    EXPECT_GE(queries, 3) << "the link stopped asking";
+    EXPECT_LT(cpu, 0.3 * seconds) << cpu << " s of CPU in " << seconds << " s";
+    EXPECT_EQ(mainSink->count(fmProcessReading), readings); // nothing was published
+
+    EXPECT_TRUE(waitForEntry("No answer to the measurement query: 10 empty replies in a row"));
+    EXPECT_EQ(entryCount(first), 1);
+    EXPECT_EQ(entriesStartingWith("No answer to the measurement query"), 2);
+    EXPECT_EQ(entriesStartingWith("Recv error"), 0); // answers, not time-outs
+
+    fake->setFault(FakeFault::None);
+    EXPECT_TRUE(WaitUntil([&] {
+        return entriesStartingWith("The instrument answers the measurement query again after ") == 1;
+    }));
+    EXPECT_TRUE(waitForPost(*mainSink, fmProcessReading, readings + 1));
+}
+
+// A link told to end while it waits for the multimeter's line still takes
+// that line in: its last reading is whole, and nothing complains about it.
+TEST_F(LinkTest, EndingDuringTheMultimeterWaitKeepsTheLastReadingWhole)
+{
+    FakePsuOptions options;
+    options.model = "SPM3103";
+    connectAndIdentify(options);
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
+    fake->setDmmReply("VOLT:DC,+3.5000V,AUTO,20V");
+    // Set when the query arrives, the flag is up before the link has read
+    // the first line and while it waits for the second.
+    std::weak_ptr<TClntTcpTh> link = ClientThread;
+    fake->setLineHook([link](const QString& line) {
+        if (line == "MEAS:ALL:INFO?;CONF:ALL?") {
+            if (std::shared_ptr<TClntTcpTh> thread = link.lock())
+                thread->Terminate();
+        }
+    });
+    ASSERT_TRUE(waitForPost(*mainSink, fmLinkEnded));
+    fake->setLineHook({});
+    EXPECT_EQ(entriesStartingWith("0\tDMM Value Error"), 0);
+    EXPECT_DOUBLE_EQ(DmmValueShown, 3.5);
+    EXPECT_DOUBLE_EQ(DmmRangeShown, 20.0);
+    EXPECT_EQ(commSink->entries.last(), "Ending...");
 }
 
 TEST_F(LinkTest, GarbageRepliesAreReadingErrorsAndTheLinkStillEnds)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace qonet;
 
@@ -177,4 +178,40 @@ TEST(GraphDmmValue, RepeatsTheLastValidValue)
     EXPECT_EQ(GraphDmmValue(-1000.0, 0.7, false, last), 1.5); // not above -1000
     EXPECT_EQ(GraphDmmValue(2.0, 0.8, true, last), 0.8);
     EXPECT_EQ(last, 0.8);
+}
+
+TEST(EmptyReplyNote, TheFirstAndEveryPowerOfTenInARow)
+{
+    struct Case {
+        qint64 inARow;
+        const char* note;
+    } cases[] = {
+        {1, "No answer to the measurement query (empty reply)"},
+        {2, ""},
+        {9, ""},
+        {10, "No answer to the measurement query: 10 empty replies in a row"},
+        {11, ""},
+        {99, ""},
+        {100, "No answer to the measurement query: 100 empty replies in a row"},
+        {500, ""},
+        {1000000, "No answer to the measurement query: 1000000 empty replies in a row"},
+        {1000000000000000000, "No answer to the measurement query: 1000000000000000000 empty replies in a row"},
+        {std::numeric_limits<qint64>::max(), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EmptyReplyNote(c.inARow), QString::fromLatin1(c.note)) << c.inARow;
+
+    // A day of empty replies at the measuring cadence says very little.
+    int lines = 0;
+    for (qint64 n = 1; n <= 24 * 3600 * 1000 / 81; ++n)
+        lines += EmptyReplyNote(n).isEmpty() ? 0 : 1;
+    EXPECT_EQ(lines, 7);
+}
+
+TEST(AnswerAgainNote, CountsTheEmptyReplies)
+{
+    EXPECT_EQ(AnswerAgainNote(1),
+              "The instrument answers the measurement query again after 1 empty reply");
+    EXPECT_EQ(AnswerAgainNote(37),
+              "The instrument answers the measurement query again after 37 empty replies");
 }

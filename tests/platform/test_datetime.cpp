@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -84,6 +86,52 @@ TEST(DateTime, NowIsTheCurrentLocalTime)
     // One millisecond of slack for the rounding to whole milliseconds.
     EXPECT_GE(before.msecsTo(now), -1);
     EXPECT_GE(now.msecsTo(after), -1);
+}
+
+struct LocaleTextCase {
+    double value;
+    LocaleTimeFormats formats;
+    const char* text;
+};
+
+TEST(DateTime, LocaleTextIsShortDateBlankAndTimeToTheSecond)
+{
+    const LocaleTimeFormats posix{"%m/%d/%y", "%H:%M:%S"};
+    const LocaleTimeFormats german{"%d.%m.%Y", "%T"};
+    const LocaleTimeFormats american{"%m/%d/%Y", "%I:%M:%S %p"};
+    // 14 March 2026 is day 46095.
+    const double day = 46095.0;
+    const double oneSecond = 1.0 / 86400.0;
+    const LocaleTextCase cases[] = {
+        {day + (14 * 3600 + 3 * 60 + 5) * oneSecond, posix, "03/14/26 14:03:05"},
+        {day + (14 * 3600 + 3 * 60 + 5) * oneSecond, german, "14.03.2026 14:03:05"},
+        {day + (14 * 3600 + 3 * 60 + 5) * oneSecond, american, "03/14/2026 02:03:05 PM"},
+        // Milliseconds are not shown; 0.6 s is still second 5.
+        {day + (14 * 3600 + 3 * 60 + 5.6) * oneSecond, posix, "03/14/26 14:03:05"},
+        // In the first second after midnight the time is left out.
+        {day, german, "14.03.2026"},
+        {day + 0.5 * oneSecond, german, "14.03.2026"},
+        {day + oneSecond, german, "14.03.2026 00:00:01"},
+        // A fraction that rounds to the next day is that day's midnight.
+        {day + 1.0 - 1e-12, german, "15.03.2026"},
+    };
+    for (const LocaleTextCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DateTimeToLocaleText(c.value, c.formats).toStdString(), c.text);
+    }
+}
+
+TEST(DateTime, LocaleFormatsFollowTheUserLocale)
+{
+    const std::string saved = std::setlocale(LC_TIME, nullptr);
+    ASSERT_TRUE(std::setlocale(LC_TIME, "de_DE.UTF-8")) << "the de_DE.UTF-8 locale is missing";
+    const LocaleTimeFormats german = UserTimeFormats();
+    std::setlocale(LC_TIME, "C");
+    const LocaleTimeFormats posix = UserTimeFormats();
+    std::setlocale(LC_TIME, saved.c_str());
+    const double when = 46095.0 + 0.25;
+    EXPECT_EQ(DateTimeToLocaleText(when, german), QStringLiteral("14.03.2026 06:00:00"));
+    EXPECT_EQ(DateTimeToLocaleText(when, posix), QStringLiteral("03/14/26 06:00:00"));
 }
 
 } // namespace

@@ -188,6 +188,27 @@ TEST_F(FakePsuLink, GarbageIsNoValidReply)
     }
 }
 
+// A line holding the measurement query gets one empty line as its whole
+// answer, on a multimeter model too; everything else is answered as usual.
+TEST_F(FakePsuLink, BlankAnswersTheMeasurementQueryWithAnEmptyLine)
+{
+    FakePsuOptions o;
+    o.model = QStringLiteral("SPM3103");
+    open(o);
+    psu->setFault(FakeFault::Blank);
+    EXPECT_EQ(ask("*IDN?"), QByteArray("OWON,SPM3103,SN20260001,FV1.2.3"));
+    for (const QByteArray& query : {QByteArray("MEAS:ALL:INFO?"), QByteArray("MEAS:ALL:INFO?;CONF:ALL?")}) {
+        const QByteArray reply = ask(query);
+        EXPECT_TRUE(reply.isEmpty()) << query.constData() << ": " << reply.constData();
+        EXPECT_EQ(port.LastError(), 0) << query.constData(); // an answer, not a time-out
+        EXPECT_FALSE(port.CanRead(100)) << query.constData();
+    }
+    EXPECT_EQ(ask("CONF:ALL?"), QByteArray("VOLT:DC,+1.2345V,AUTO,2V"));
+
+    psu->setFault(FakeFault::None);
+    EXPECT_EQ(ask("MEAS:ALL:INFO?"), QByteArray("0.000,0.000,0.000,OFF,OFF,OFF,0"));
+}
+
 TEST_F(FakePsuLink, FloodKeepsSendingAndNeverStallsTheSimulator)
 {
     open();

@@ -187,7 +187,6 @@ TEST(FloatToStrGeneral, ENotationOutsideOneE5ToOneE15)
         {1.5e20, "1.5E20"},
         {-1.5e20, "-1.5E20"},
         {1e100, "1E100"},
-        {std::numeric_limits<double>::max(), "1.79769313486232E308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
     };
     for (const GeneralCase& c : cases) {
@@ -204,6 +203,21 @@ TEST(FloatToStrGeneral, ReadsBackAsTheSameValue)
         ASSERT_TRUE(TryStrToFloat(FloatToStrGeneral(v), back));
         EXPECT_EQ(back, v);
     }
+}
+
+TEST(FloatToStrGeneral, ValuesNextToTheLargestDoubleReadBackFinite)
+{
+    const double largest = std::numeric_limits<double>::max();
+    for (double v : {largest, -largest, std::nextafter(largest, 0.0), 1.797693134862315e308}) {
+        SCOPED_TRACE(v);
+        const QString text = FloatToStrGeneral(v);
+        EXPECT_EQ(S(text).substr(S(text).size() - 4), "E308");
+        double back = 0;
+        ASSERT_TRUE(TryStrToFloat(text, back)) << S(text);
+        EXPECT_TRUE(std::isfinite(back));
+    }
+    EXPECT_EQ(S(FloatToStrGeneral(largest)), "1.79769313486231E308");
+    EXPECT_EQ(S(FloatToStrGeneral(1.79769313486231e308)), "1.79769313486231E308");
 }
 
 struct FloatParseCase {

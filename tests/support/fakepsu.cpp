@@ -66,6 +66,15 @@ bool NodeMatches(QByteArray node, QByteArray pattern)
     return node == full || node == full.left(shortLen);
 }
 
+// The header of an upper-cased command: the text before its arguments.
+QByteArray HeaderOf(const QByteArray& upper)
+{
+    int split = 0;
+    while (split < upper.size() && !std::isspace(static_cast<unsigned char>(upper[split])))
+        ++split;
+    return upper.left(split);
+}
+
 // header is upper case, without arguments; a leading ':' is allowed.
 bool HeaderIs(QByteArray header, const char* pattern)
 {
@@ -80,6 +89,30 @@ bool HeaderIs(QByteArray header, const char* pattern)
             return false;
     }
     return true;
+}
+
+// A function command switches the multimeter to a reading of that function;
+// empty for any other command.
+QByteArray DmmReplyAfter(const QByteArray& header)
+{
+    static const struct {
+        const char* function;
+        const char* reply;
+    } functions[] = {
+        {"FUNCtion:VOLTage:DC", "VOLT:DC,+1.2345V,AUTO,2V"},
+        {"FUNCtion:VOLTage:AC", "VOLT:AC,+0.2301V,AUTO,2V"},
+        {"FUNCtion:CURRent:DC", "CURR:DC,+12.34mA,MANU,200mA"},
+        {"FUNCtion:CURRent:AC", "CURR:AC,+5.678mA,MANU,200mA"},
+        {"FUNCtion:RESistance", "RES,+9.8760KOhm,AUTO,20k"},
+        {"FUNCtion:CAPacitance", "CAP,+47.10nF,AUTO,200n"},
+        {"FUNCtion:DIODe", "DIOD,+0.6120V,MANU,2V"},
+        {"FUNCtion:CONTinuity", "CONT,+12.3Ohm,MANU,200"},
+    };
+    for (const auto& f : functions) {
+        if (HeaderIs(header, f.function))
+            return f.reply;
+    }
+    return {};
 }
 
 bool ModelHasDmm(const FakePsuOptions& o)
@@ -114,6 +147,7 @@ struct FakePsu::Impl {
     int latencyMs;
     double loadOhms;
     QByteArray dmmReply;
+    std::function<void(const QString&)> lineHook;
     QStringList lines;
     int totalLines = 0;
     double voltSet = 0;
@@ -200,11 +234,8 @@ struct FakePsu::Impl {
     QByteArray execute(const QByteArray& command)
     {
         const QByteArray upper = command.toUpper();
-        int split = 0;
-        while (split < upper.size() && !std::isspace(static_cast<unsigned char>(upper[split])))
-            ++split;
-        const QByteArray header = upper.left(split);
-        const QByteArray arg = upper.mid(split).trimmed();
+        const QByteArray header = HeaderOf(upper);
+        const QByteArray arg = upper.mid(header.size()).trimmed();
         bool ok = false;
         const double number = arg.toDouble(&ok); // C locale whatever the process locale
 
@@ -222,6 +253,8 @@ struct FakePsu::Impl {
                 output = true;
             else if (arg == "0" || arg == "OFF")
                 output = false;
+        } else if (const QByteArray reply = DmmReplyAfter(header); !reply.isEmpty()) {
+            dmmReply = reply;
         }
         if (!header.endsWith('?'))
             return {};
@@ -266,17 +299,28 @@ struct FakePsu::Impl {
             line.chop(1);
         if (opt.logReceived)
             std::fprintf(stderr, "%s\n", line.constData());
+        std::function<void(const QString&)> hook;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            ++totalLines;
+            if (opt.vanishAfterLines > 0 && totalLines >= opt.vanishAfterLines)
+                fault = FakeFault::Vanish;
+            hook = lineHook;
+        }
+        if (hook)
+            hook(QString::fromLatin1(line));
+
         QByteArray answer;
         int latency = 0;
         {
             std::lock_guard<std::mutex> guard(mutex);
+            // Recorded together with its effect: whoever sees the line also
+            // sees the set values it carried.
             lines.append(QString::fromLatin1(line));
-            ++totalLines;
             changed.notify_all();
-            if (opt.vanishAfterLines > 0 && totalLines >= opt.vanishAfterLines)
-                fault = FakeFault::Vanish;
             if (fault == FakeFault::Vanish)
                 return;
+            bool blankLine = false;
             for (const QByteArray& part : line.split(';')) {
                 const QByteArray command = part.trimmed();
                 if (command.isEmpty())
@@ -284,11 +328,15 @@ struct FakePsu::Impl {
                 const QByteArray reply = execute(command);
                 if (!command.contains('?'))
                     continue;
-                if (fault == FakeFault::None)
+                if (fault == FakeFault::Blank && HeaderIs(HeaderOf(command.toUpper()), "MEASure:ALL:INFO?"))
+                    blankLine = true;
+                if (fault == FakeFault::None || fault == FakeFault::Blank)
                     answer += reply + opt.terminator;
                 else if (fault == FakeFault::Garbage)
                     answer += garbage() + opt.terminator;
             }
+            if (blankLine)
+                answer = opt.terminator;
             latency = latencyMs;
         }
         if (!answer.isEmpty())
@@ -459,6 +507,12 @@ void FakePsu::setDmmReply(const QString& reply)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     d->dmmReply = reply.toUtf8();
+}
+
+void FakePsu::setLineHook(std::function<void(const QString& line)> hook)
+{
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->lineHook = std::move(hook);
 }
 
 QStringList FakePsu::received() const

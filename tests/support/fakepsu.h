@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct FakePsuOptions {
@@ -40,6 +41,7 @@ enum class FakeFault {
     Garbage, // answers every query with bytes that are no valid reply
     Flood,   // sends reply lines without pause, forever
     Vanish,  // closes the pseudo-terminal (the device disappears)
+    Blank,   // answers a line holding the measurement query with one empty line
 };
 
 class FakePsu {
@@ -58,7 +60,12 @@ public:
     void setLatency(int ms);
     void setLoad(double ohms);
     // The multimeter part of the next answers, e.g. "VOLT:DC,+1.2345V,AUTO,2V".
+    // A function command ("func:res") received later replaces it with a
+    // reading of that function.
     void setDmmReply(const QString& reply);
+    // Runs on the serving thread for every received line, after it was
+    // recorded and before it is answered. It may call this object.
+    void setLineHook(std::function<void(const QString& line)> hook);
 
     // Every line received so far, in order, without terminator.
     QStringList received() const;

@@ -1,14 +1,24 @@
 // Test main of every suite: an offscreen application (unless the caller chose
-// a platform) with the shared state at its start values.
+// a platform) with the shared state at its start values, and a home folder of
+// its own, so that nothing a test saves lands in the user's home.
 #include "foundation/qocommon.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "no temporary home folder: %s\n", qPrintable(home.errorString()));
+        return 1;
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     InitializeSharedState();

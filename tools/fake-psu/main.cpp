@@ -28,7 +28,9 @@ const char Usage[] =
     "  --terminator T      answer line end: cr, lf or crlf (default crlf)\n"
     "  --latency MS        delay before every answer (default 0)\n"
     "  --load OHMS         resistive load on the output (default 10; 0 is a short)\n"
-    "  --fault F           none, silent, garbage, flood or vanish (default none)\n"
+    "  --fault F           none, silent, garbage, flood, vanish or blank (default\n"
+    "                      none); blank answers the measurement query with an\n"
+    "                      empty line and everything else as usual\n"
     "  --vanish-after N    close the pseudo-terminal after N received lines\n"
     "  --log               echo every received line to stderr\n"
     "  --exit-on-eof       also end when stdin reaches end-of-file\n"
@@ -94,8 +96,8 @@ bool Apply(const QByteArray& name, const QByteArray& value, Args& a, QByteArray&
             FakeFault fault;
         } faults[] = {{"none", FakeFault::None}, {"silent", FakeFault::Silent},
                       {"garbage", FakeFault::Garbage}, {"flood", FakeFault::Flood},
-                      {"vanish", FakeFault::Vanish}};
-        error = "--fault takes none, silent, garbage, flood or vanish";
+                      {"vanish", FakeFault::Vanish}, {"blank", FakeFault::Blank}};
+        error = "--fault takes none, silent, garbage, flood, vanish or blank";
         for (const auto& f : faults) {
             if (value == f.name) {
                 a.fault = f.fault;

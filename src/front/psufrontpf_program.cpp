@@ -1,0 +1,286 @@
+// The timed program: the evaluation at each displayed reading, start and stop,
+// restart, the set position, and the main timer that shows the program's
+// state.
+#include "front/psufrontpf.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "foundation/qoinput.h"
+#include "front/peerwindows.h"
+#include "front/programrun.h"
+#include "front/qofront.h"
+#include "front/setvalues.h"
+#include "front/steptable.h"
+#include "front/widgetprops.h"
+#include "platform/numtext.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <vector>
+
+using namespace front;
+
+namespace {
+
+constexpr TColor FailedColor = 0x0000FF;
+constexpr TColor RunningColor = 0x00FFFF;
+constexpr TColor FinishedColor = 0xFFFF80;
+
+StepTextCache& CellTexts()
+{
+    static StepTextCache cache;
+    return cache;
+}
+
+QString ActiveLineText(int row)
+{
+    return QStringLiteral("Active line: ") + QString::number(row);
+}
+
+} // namespace
+
+void TPsuFrontpF::MakeProgramConnections()
+{
+    connect(statstopmenu, &QAction::triggered, this, &TPsuFrontpF::statstopmenuClick);
+    connect(restartm, &QAction::triggered, this, &TPsuFrontpF::restartmClick);
+    connect(setactualmn, &QAction::triggered, this, &TPsuFrontpF::setactualmnClick);
+    connect(HlavnyCasovac, &QTimer::timeout, this, &TPsuFrontpF::HlavnyCasovacTimer);
+}
+
+void TPsuFrontpF::EvaluateProgram()
+{
+    RunProgramEvaluation(false);
+}
+
+// The grid shows the table: only cells whose text differs are written, so an
+// evaluation of a long program costs a few cell writes, not thousands.
+void TPsuFrontpF::ShowStepTable(int rows)
+{
+    for (int row = 1; row <= rows; ++row) {
+        const ProgramStep& step = StepTable[row];
+        for (int column : {DurationColumn, VoltColumn, AmpeColumn}) {
+            const QString& text = CellTexts().Text(row, column, step);
+            if (GridCell(vacurvesg, column, row) != text)
+                SetGridCell(vacurvesg, column, row, text);
+        }
+    }
+}
+
+void TPsuFrontpF::RunProgramEvaluation(bool restart)
+{
+    const int rows = qMin(GridRowCount(vacurvesg), MaxStepGridRows) - 1;
+    ShowStepTable(rows);
+
+    std::vector<QString> runtime(rows + 1);
+    for (int row = 1; row <= rows; ++row)
+        runtime[row] = GridCell(vacurvesg, RuntimeColumn, row);
+
+    ProgramState state;
+    state.clock = ProgramClockShown;
+    state.running = ProgramRunning;
+    state.finished = ProgramFinished;
+    state.activeLine = ActiveLine;
+    state.lastActivatedLine = LastActivatedLine;
+    state.restartAtEnd = CommRestartAtEndTicked();
+    const qint32 shownLine = ActiveLine;
+
+    const ProgramEvaluation result = restart
+        ? RestartProgramSteps(StepTable, rows, runtime, state)
+        : EvaluateProgramSteps(StepTable, rows, runtime, state);
+
+    bool slowBefore = SlowChangeActive;
+    for (const ProgramAction& action : result.actions) {
+        switch (action.kind) {
+        case ProgramAction::Kind::Activate:
+            ActivateProgramLine(action.row, action.apply, action.slow);
+            break;
+        case ProgramAction::Kind::Restart:
+            BeginProgramRestart();
+            slowBefore = SlowChangeActive;
+            break;
+        case ProgramAction::Kind::RestartApply:
+            ProgramRunning = action.running;
+            OutputShownOn = action.running;
+            RequestedOutput = action.running;
+            ApplyProgramValues(slowBefore);
+            break;
+        }
+    }
+
+    ActiveLine = state.activeLine;
+    LastActivatedLine = state.lastActivatedLine;
+    ProgramFinished = state.finished;
+    ProgramRunning = state.running;
+    // The output is wanted on exactly while the program runs; the next
+    // application carries it.
+    OutputShownOn = state.running;
+    RequestedOutput = state.running;
+
+    for (int row = 1; row <= rows; ++row) {
+        if (GridCell(vacurvesg, RuntimeColumn, row) != runtime[row])
+            SetGridCell(vacurvesg, RuntimeColumn, row, runtime[row]);
+    }
+    restimel->setText(DurationToStr(ClampedSeconds(result.timeLeft)));
+    tottimel->setText(DurationToStr(ClampedSeconds(result.total)));
+    // The colours of the rows follow the active line.
+    if (ActiveLine != shownLine)
+        vacurvesg->viewport()->update();
+}
+
+void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
+{
+    ActiveLine = row;
+    const QString line = ActiveLineText(row);
+    vacurla->setToolTip(line);
+    curveposmn->setText(line);
+    if (vacurvesg->currentRow() != row - 1)
+        vacurvesg->setCurrentCell(row - 1, qMax(vacurvesg->currentColumn(), int(RuntimeColumn)));
+
+    const ProgramStep& step = StepTable[row];
+    vacurla->setText(Format(QStringLiteral("%6.3fV %6.3fA"), {step.Volt, step.Ampe}));
+    SetVoltage = step.Volt;
+    SetCurrent = step.Ampe;
+    const QString voltText = Format(QStringLiteral("%.3f"), {step.Volt});
+    const QString ampText = Format(QStringLiteral("%.3f"), {step.Ampe});
+    // An unchanged text is not written again: that would move the cursor
+    // of an edit being worked in.
+    if (volted->text() != voltText)
+        volted->setText(voltText);
+    if (amped->text() != ampText)
+        amped->setText(ampText);
+    BarsSetByCode = true;
+    voltsb->setValue(BarPositionOf(step.Volt, VoltBarScale));
+    ampssb->setValue(BarPositionOf(step.Ampe, AmpBarScale));
+    BarsSetByCode = false;
+
+    if (apply)
+        ApplySetValues(slow);
+}
+
+void TPsuFrontpF::ShowStepGrid()
+{
+    tabInfo->setCurrentWidget(Tabcurve);
+    vacurvesg->setFocus();
+}
+
+void TPsuFrontpF::BeginProgramRestart()
+{
+    ShowStepGrid();
+    SendMessage(CommHandle, CommMsg, cmResetProgramClock, 0);
+    ProgramClockShown = 0;
+    LastActivatedLine = -1;
+    ActiveLine = -1;
+    ProgramRunning = true;
+    ProgramFinished = false;
+}
+
+// Start and restart apply the active step's values with the output state just
+// decided. A slow change that the step's activation has only just begun is
+// not rebased (which would hold it at its first step): it runs on to the
+// step's values, and only the output state goes with its current step.
+void TPsuFrontpF::ApplyProgramValues(bool slowBefore)
+{
+    if (ProgramRunning && SlowChangeActive && !slowBefore) {
+        RequestedOutput = OutputShownOn;
+        SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
+        return;
+    }
+    ApplySetValues(false);
+}
+
+void TPsuFrontpF::statstopmenuClick()
+{
+    ProgramFinished = false;
+    ShowStepGrid();
+    LastStatusWord = LastStatusWordRedraw;
+    ProgramRunning = !ProgramRunning;
+    LastActivatedLine = -1;
+    const bool slowBefore = SlowChangeActive;
+    EvaluateProgram();
+    // On while the program runs, off otherwise, with the active step's values.
+    ApplyProgramValues(slowBefore);
+    Delay(200);
+    PostMessage(CommHandle, CommMsg, cmResendCommand, 0);
+}
+
+void TPsuFrontpF::restartmClick()
+{
+    RunProgramEvaluation(true);
+}
+
+void TPsuFrontpF::setactualmnClick()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Warning - Reset position!"),
+                    QStringLiteral("Do you want to set current line as actual position in the "
+                                   "program?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+
+    const int rows = GridRowCount(vacurvesg) - 1;
+    const int row = qMin(vacurvesg->currentRow() + 1, rows);
+    const qint32 shownLine = ActiveLine;
+    ActiveLine = row;
+    const QString line = ActiveLineText(row);
+    vacurla->setToolTip(line);
+    curveposmn->setText(line);
+    const qint32 start = ClampedSeconds(DurationSum(StepTable, 1, row - 1));
+    if (row > 0) {
+        for (int r = rows; r >= row; --r)
+            SetGridCell(vacurvesg, RuntimeColumn, r, WaitingMark);
+    }
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, start);
+    restimel->setText(DurationToStr(start));
+    if (ActiveLine != shownLine)
+        vacurvesg->viewport()->update();
+}
+
+void TPsuFrontpF::ShowProgramStatus(const QString& caption, TColor color, bool defaultColor)
+{
+    if (runpan->text() != caption)
+        runpan->setText(caption);
+    // A palette write re-polishes the panel; ten ticks a second only write
+    // what changed.
+    if (defaultColor) {
+        if (runpan->autoFillBackground())
+            SetDefaultColor(runpan);
+    } else if (!runpan->autoFillBackground() || ColorOf(runpan) != color) {
+        SetColor(runpan, color);
+    }
+}
+
+void TPsuFrontpF::HlavnyCasovacTimer()
+{
+    if (!FrontShown)
+        return;
+    QString runTime = DurationToFixedStr(ProgramClockShown);
+    if (Tag(connectmi) == 2) {
+        // No link: a program that was running has failed; otherwise the
+        // panel keeps what it showed.
+        if (ProgramRunning)
+            ShowProgramStatus(QStringLiteral("FAILED"), FailedColor, false);
+    } else if (ProgramRunning) {
+        ShowProgramStatus(QStringLiteral("Running..."), RunningColor, false);
+    } else if (ProgramFinished) {
+        ShowProgramStatus(QStringLiteral("Done."), FinishedColor, false);
+        runTime = QStringLiteral("?s");
+        // The device keeps the last step's output state; the indicator
+        // follows it again.
+        LastStatusWord = LastStatusWordRedraw;
+    } else {
+        ShowProgramStatus(QStringLiteral("Stopped!"), 0, true);
+    }
+    runtimem->setText(runTime);
+    statstopmenu->setText(ProgramRunning ? QStringLiteral("S&TOP") : QStringLiteral("S&TART"));
+    singlemeasuremn->setEnabled(MeasurePaused);
+
+    if (FirstTimerTick) {
+        ShowSplashPicture();
+        FirstTimerTick = false;
+    }
+}
+
+// The splash picture belongs with the about box; until it is drawn there
+// is nothing to show on the first tick.
+void TPsuFrontpF::ShowSplashPicture() {}

@@ -1,0 +1,385 @@
+#include "platform/inifile.h"
+
+#include "platform/numtext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// A written name or value stays on its own line.
+QByteArray OneLine(const QString& text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace('\r', ' ');
+    out.replace('\n', ' ');
+    return out;
+}
+
+// The whole file into data, or the errno why not. ENOENT and ENOTDIR mean
+// there is no such file.
+int ReadWholeFile(const QByteArray& path, qint64 limit, QByteArray& data)
+{
+    // Non-blocking, so that a FIFO at the path cannot hang the open.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if (st.st_size > limit)
+        error = EFBIG;
+    if (error == 0) {
+        data.resize(static_cast<int>(st.st_size));
+        qint64 used = 0;
+        for (;;) {
+            // The file may have grown since fstat; one byte beyond the limit
+            // is enough to tell.
+            if (used == data.size())
+                data.resize(static_cast<int>(std::min<qint64>(limit + 1, used + 4096)));
+            if (used == data.size()) {
+                error = EFBIG;
+                break;
+            }
+            const ssize_t n = ::read(fd, data.data() + used, static_cast<size_t>(data.size() - used));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            used += n;
+        }
+        data.resize(static_cast<int>(used));
+    }
+    ::close(fd);
+    if (error != 0)
+        data.clear();
+    return error;
+}
+
+// Creates the folder and every missing parent; 0 or the errno.
+int MakePath(const QByteArray& dir)
+{
+    if (dir.isEmpty())
+        return 0;
+    struct stat st {};
+    if (::stat(dir.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const int slash = dir.lastIndexOf('/');
+    if (slash > 0) {
+        if (const int error = MakePath(dir.left(slash)))
+            return error;
+    }
+    if (::mkdir(dir.constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+int WriteAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// A new file beside target that nobody else uses, created with the mode the
+// umask gives; its name goes to tempPath.
+int CreateTempFile(const QByteArray& target, QByteArray& tempPath)
+{
+    const int slash = target.lastIndexOf('/');
+    const QByteArray dir = target.left(slash + 1);
+    const QByteArray base = target.mid(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = dir + '.' + base + ".tmp" +
+                   QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes data to a new file beside target and renames it over target;
+// 0 or the errno. target is left as it was on failure.
+int ReplaceFile(const QByteArray& target, const QByteArray& data)
+{
+    const int slash = target.lastIndexOf('/');
+    if (slash > 0) {
+        if (const int error = MakePath(target.left(slash)))
+            return error;
+    }
+    struct stat old {};
+    const bool hadFile = ::stat(target.constData(), &old) == 0;
+    if (hadFile && S_ISDIR(old.st_mode))
+        return EISDIR;
+
+    QByteArray tempPath;
+    const int fd = CreateTempFile(target, tempPath);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, data);
+    // A mode we cannot keep is no reason to lose the save.
+    if (error == 0 && hadFile)
+        (void)::fchmod(fd, old.st_mode & 07777);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(tempPath.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(tempPath.constData());
+        return error;
+    }
+    // The rename itself reaches the disk with the folder; failing here leaves
+    // a complete file either way.
+    const QByteArray dir = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return 0;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& fileName) : m_fileName(fileName)
+{
+    Load();
+}
+
+void IniFile::Load()
+{
+    QByteArray data;
+    const int error = ReadWholeFile(QFile::encodeName(m_fileName), MaxFileSize, data);
+    if (error != 0) {
+        m_readError = error == ENOENT || error == ENOTDIR ? 0 : error;
+        return;
+    }
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    int start = 0;
+    while (start < data.size()) {
+        int end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        int stop = end;
+        if (stop > start && data[stop - 1] == '\r')
+            --stop;
+        AddLine(data.mid(start, stop - start));
+        start = end + 1;
+    }
+}
+
+void IniFile::AddLine(const QByteArray& raw)
+{
+    const QByteArray t = raw.trimmed();
+    if (t.isEmpty())
+        return;
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+        Section s;
+        s.name = QString::fromUtf8(t.mid(1, t.size() - 2)).trimmed();
+        s.header = raw;
+        if (!m_sectionIndex.contains(Fold(s.name)))
+            m_sectionIndex.insert(Fold(s.name), m_sections.size());
+        m_sections.append(s);
+        return;
+    }
+    Line line{raw, -1};
+    QString key;
+    const int eq = raw.indexOf('=');
+    if (t.front() != ';' && t.front() != '#' && eq >= 0) {
+        key = QString::fromUtf8(raw.left(eq).trimmed());
+        if (!key.isEmpty())
+            line.valuePos = eq + 1;
+    }
+    if (m_sections.isEmpty()) {
+        m_preamble.append(line);
+        return;
+    }
+    Section& s = m_sections.last();
+    if (line.valuePos >= 0 && !s.keyIndex.contains(Fold(key)))
+        s.keyIndex.insert(Fold(key), s.lines.size());
+    s.lines.append(line);
+}
+
+const IniFile::Line* IniFile::FindKey(const QString& section, const QString& key) const
+{
+    const auto s = m_sectionIndex.constFind(Fold(section));
+    if (s == m_sectionIndex.constEnd())
+        return nullptr;
+    const Section& sec = m_sections[*s];
+    const auto k = sec.keyIndex.constFind(Fold(key));
+    return k == sec.keyIndex.constEnd() ? nullptr : &sec.lines[*k];
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    const Line* line = FindKey(section, key);
+    if (!line)
+        return def;
+    return QString::fromUtf8(line->raw.mid(line->valuePos).trimmed());
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    int value = 0;
+    return TryStrToInt(ReadString(section, key, QString()), value) ? value : def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    const QString text = ReadString(section, key, QString());
+    return text.isEmpty() ? def : text[0] == QLatin1Char('1');
+}
+
+double IniFile::ReadFloat(const QString& section, const QString& key, double def) const
+{
+    const QString text = ReadString(section, key, QString());
+    double value = 0;
+    if (TryStrToFloat(text, value))
+        return value;
+    for (const double special : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        if (text.compare(FloatToStrGeneral(special), Qt::CaseInsensitive) == 0)
+            return special;
+    }
+    return def;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray v = OneLine(value);
+    auto s = m_sectionIndex.constFind(Fold(section));
+    if (s == m_sectionIndex.constEnd()) {
+        Section added;
+        added.name = section;
+        added.header = '[' + OneLine(section) + ']';
+        s = m_sectionIndex.insert(Fold(section), m_sections.size());
+        m_sections.append(added);
+    }
+    Section& sec = m_sections[*s];
+    const auto k = sec.keyIndex.constFind(Fold(key));
+    if (k != sec.keyIndex.constEnd()) {
+        Line& line = sec.lines[*k];
+        const QByteArray name = line.raw.left(line.valuePos - 1).trimmed();
+        line.raw = name + '=' + v;
+        line.valuePos = name.size() + 1;
+        return;
+    }
+    const QByteArray name = OneLine(key);
+    sec.keyIndex.insert(Fold(key), sec.lines.size());
+    sec.lines.append(Line{name + '=' + v, name.size() + 1});
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::WriteFloat(const QString& section, const QString& key, double value)
+{
+    WriteString(section, key, FloatToStrGeneral(value));
+}
+
+void IniFile::EraseSection(const QString& section)
+{
+    const QString name = Fold(section);
+    const auto gone = std::remove_if(m_sections.begin(), m_sections.end(),
+                                     [&](const Section& s) { return Fold(s.name) == name; });
+    if (gone == m_sections.end())
+        return;
+    m_sections.erase(gone, m_sections.end());
+    RebuildSectionIndex();
+}
+
+void IniFile::RebuildSectionIndex()
+{
+    m_sectionIndex.clear();
+    for (int i = 0; i < m_sections.size(); ++i) {
+        const QString name = Fold(m_sections[i].name);
+        if (!m_sectionIndex.contains(name))
+            m_sectionIndex.insert(name, i);
+    }
+}
+
+QByteArray IniFile::Serialize() const
+{
+    QByteArray out;
+    for (const Line& line : m_preamble)
+        out += line.raw + '\n';
+    for (const Section& s : m_sections) {
+        if (&s != &m_sections.front())
+            out += '\n';
+        out += s.header + '\n';
+        for (const Line& line : s.lines)
+            out += line.raw + '\n';
+    }
+    return out;
+}
+
+bool IniFile::UpdateFile()
+{
+    if (m_readError != 0) {
+        m_errorCode = m_readError;
+        return false;
+    }
+    // Replacing a link would cut it; the file it points to is replaced.
+    QString target = m_fileName;
+    const QFileInfo info(m_fileName);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        target = info.canonicalFilePath();
+    m_errorCode = ReplaceFile(QFile::encodeName(target), Serialize());
+    return m_errorCode == 0;
+}
+
+QString IniFile::ErrorText() const
+{
+    if (m_errorCode == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::generic_category().message(m_errorCode).c_str());
+}
+
+QString IniFile::ErrorMessage() const
+{
+    return QStringLiteral("Cannot save \"%1\": %2").arg(m_fileName, ErrorText());
+}

@@ -1,0 +1,346 @@
+// The timed program in the main window, in-process and without a link: what
+// start, stop, restart, the set position, the readings and the main timer do
+// to the grid, the labels, the set values and the messages to the
+// communication window. What reaches the instrument is checked against the
+// simulator elsewhere.
+#include "programfixture.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "front/programrun.h"
+#include "front/qofront.h"
+#include "front/steptable.h"
+#include "front/widgetprops.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <ostream>
+#include <vector>
+
+using namespace front;
+
+namespace {
+
+// The set values and output state at each cmApplySetValues, as the
+// communication window would turn them into a command.
+struct Applied {
+    double volt;
+    double amp;
+    bool output;
+    bool operator==(const Applied& o) const
+    {
+        return volt == o.volt && amp == o.amp && output == o.output;
+    }
+};
+
+void PrintTo(const Applied& a, std::ostream* os)
+{
+    *os << "{" << a.volt << " V, " << a.amp << " A, " << (a.output ? "on" : "off") << "}";
+}
+
+class AppliedRecorder : public QObject {
+public:
+    AppliedRecorder() { qApp->installEventFilter(this); }
+    ~AppliedRecorder() override { qApp->removeEventFilter(this); }
+    std::vector<Applied> values;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == static_cast<QEvent::Type>(CommMsg) && CommHandle != 0
+            && watched == WindowFromHandle(CommHandle)
+            && static_cast<WindowMessage*>(event)->wparam() == cmApplySetValues)
+            values.push_back({SetVoltage, SetCurrent, RequestedOutput});
+        return false;
+    }
+};
+
+class ProgramWindowTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        SetTag(window->connectmi, 1);
+    }
+
+    // 10 s at 5 V, 20 s at 12 V, then 0 s at 0 V.
+    void LoadThreeSteps() { LoadSteps({{10, 5, 1}, {20, 12, 1}, {0, 0, 0}}); }
+
+    // START or STOP from the Control menu, and the repeat it posts.
+    void StartStop()
+    {
+        window->statstopmenu->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    void Tick() { window->HlavnyCasovacTimer(); }
+
+    std::vector<Applied> TakeApplied()
+    {
+        std::vector<Applied> taken;
+        taken.swap(applied.values);
+        return taken;
+    }
+
+    AppliedRecorder applied;
+};
+
+TEST_F(ProgramWindowTest, AProgramRunsThroughItsStepsToDone)
+{
+    LoadThreeSteps();
+    window->tabInfo->setCurrentWidget(window->Tabstatistic);
+    StartStop();
+    EXPECT_TRUE(ProgramRunning);
+    EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
+    EXPECT_EQ(LastStatusWord, LastStatusWordRedraw);
+    // The activation applies with the output as it was, the start with the
+    // output on; the link repeats the last command once.
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{5, 1, false}, {5, 1, true}}));
+    EXPECT_EQ(sent.codes(), (std::vector<qint64>{cmApplySetValues, cmApplySetValues,
+                                                 cmResendCommand}));
+    EXPECT_EQ(Marks(), "0m 10s|Waiting|Waiting");
+    EXPECT_EQ(window->vacurla->text(), " 5.000V  1.000A");
+    EXPECT_EQ(window->vacurla->toolTip(), "Active line: 1");
+    EXPECT_EQ(window->curveposmn->text(), "Active line: 1");
+    EXPECT_EQ(window->volted->text(), "5.000");
+    EXPECT_EQ(window->amped->text(), "1.000");
+    EXPECT_EQ(window->voltsb->value(), 50);
+    EXPECT_EQ(window->ampssb->value(), 100);
+    EXPECT_EQ(window->vacurvesg->currentRow(), 0);
+    EXPECT_EQ(window->restimel->text(), "0m 30s");
+    EXPECT_EQ(window->tottimel->text(), "0m 30s");
+    Tick();
+    EXPECT_EQ(window->runpan->text(), "Running...");
+    EXPECT_EQ(ColorOf(window->runpan), 0x00FFFFu);
+    EXPECT_EQ(window->statstopmenu->text(), "S&TOP");
+
+    ReadingAt(3);
+    EXPECT_EQ(Marks(), "0m 7s|Waiting|Waiting");
+    EXPECT_TRUE(TakeApplied().empty());
+    Tick();
+    EXPECT_EQ(window->runtimem->text(), " 0w 0d 0h 0m 3s");
+
+    ReadingAt(10);
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{12, 1, true}}));
+    EXPECT_EQ(Marks(), "Done|0m 20s|Waiting");
+    EXPECT_EQ(ActiveLine, 2);
+    EXPECT_EQ(window->vacurvesg->currentRow(), 1);
+    EXPECT_EQ(window->vacurvesgPrepareCanvas(DurationColumn, 1), ToQColor(0x808080));
+
+    ReadingAt(30);
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{0, 0, true}}));
+    EXPECT_EQ(Marks(), "Done|Done|Done");
+
+    // Past the end nothing is sent: the instrument keeps the last step.
+    sent.received.clear();
+    ReadingAt(31);
+    EXPECT_FALSE(ProgramRunning);
+    EXPECT_TRUE(ProgramFinished);
+    EXPECT_FALSE(RequestedOutput);
+    EXPECT_TRUE(sent.received.empty());
+    LastStatusWord = 0;
+    Tick();
+    EXPECT_EQ(window->runpan->text(), "Done.");
+    EXPECT_EQ(ColorOf(window->runpan), 0xFFFF80u);
+    EXPECT_EQ(window->runtimem->text(), "?s");
+    EXPECT_EQ(LastStatusWord, LastStatusWordRedraw);
+    EXPECT_EQ(window->statstopmenu->text(), "S&TART");
+}
+
+TEST_F(ProgramWindowTest, StopAtFifteenSecondsThenContinue)
+{
+    LoadThreeSteps();
+    StartStop();
+    ReadingAt(10);
+    ReadingAt(15);
+    TakeApplied();
+    sent.received.clear();
+
+    StartStop();
+    EXPECT_FALSE(ProgramRunning);
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{12, 1, true}, {12, 1, false}}));
+    EXPECT_EQ(sent.codes().back(), cmResendCommand);
+    EXPECT_EQ(Marks(), "Done|0m 15s|Waiting");
+    Tick();
+    EXPECT_EQ(window->runpan->text(), "Stopped!");
+    EXPECT_FALSE(window->runpan->autoFillBackground());
+
+    StartStop();
+    EXPECT_TRUE(ProgramRunning);
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{12, 1, false}, {12, 1, true}}));
+    ReadingAt(16);
+    EXPECT_TRUE(TakeApplied().empty());
+    EXPECT_EQ(Marks(), "Done|0m 14s|Waiting");
+}
+
+TEST_F(ProgramWindowTest, RestartAtTheEndRunsTheProgramAgain)
+{
+    comm->prgrestartmn->setChecked(true);
+    LoadThreeSteps();
+    StartStop();
+    ReadingAt(10);
+    TakeApplied();
+    sent.received.clear();
+
+    ReadingAt(30);
+    EXPECT_EQ(sent.count(cmResetProgramClock), 1);
+    EXPECT_EQ(ProgramClockShown.load(), 0);
+    EXPECT_TRUE(ProgramRunning);
+    EXPECT_EQ(TakeApplied(),
+              (std::vector<Applied>{{0, 0, true}, {5, 1, true}, {5, 1, true}}));
+    EXPECT_EQ(Marks(), "0m 10s|Waiting|Waiting");
+    EXPECT_EQ(ActiveLine, 1);
+    comm->prgrestartmn->setChecked(false);
+}
+
+TEST_F(ProgramWindowTest, RestartFromTheMenuAfterTheEnd)
+{
+    LoadThreeSteps();
+    StartStop();
+    ReadingAt(31);
+    ASSERT_TRUE(ProgramFinished);
+    TakeApplied();
+    sent.received.clear();
+    window->tabInfo->setCurrentWidget(window->infisheet);
+
+    window->restartm->trigger();
+    EXPECT_EQ(sent.count(cmResetProgramClock), 1);
+    EXPECT_TRUE(ProgramRunning);
+    EXPECT_FALSE(ProgramFinished);
+    EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{5, 1, false}, {5, 1, true}}));
+    EXPECT_EQ(Marks(), "0m 10s|Waiting|Waiting");
+    EXPECT_EQ(window->restimel->text(), "0m 30s");
+}
+
+TEST_F(ProgramWindowTest, SetPositionAsksThenMovesTheClockToTheRow)
+{
+    LoadSteps({{10, 1, 0.1}, {20, 2, 0.2}, {30, 3, 0.3}});
+    StartStop();
+    ReadingAt(12);
+    ASSERT_EQ(Marks(), "Done|0m 18s|Waiting");
+    window->vacurvesg->setCurrentCell(2, DurationColumn);
+    sent.received.clear();
+
+    {
+        ModalAnswer no(QMessageBox::No);
+        window->setactualmn->trigger();
+        EXPECT_TRUE(no.seen);
+        EXPECT_EQ(no.title, "Warning - Reset position!");
+        EXPECT_EQ(no.text, "Do you want to set current line as actual position in the program?");
+    }
+    EXPECT_TRUE(sent.received.empty());
+    EXPECT_EQ(ActiveLine, 2);
+
+    ModalAnswer yes(QMessageBox::Yes);
+    window->setactualmn->trigger();
+    ASSERT_EQ(sent.received.size(), 1u);
+    EXPECT_EQ(sent.received[0].code, cmSetProgramClock);
+    EXPECT_EQ(sent.received[0].arg, 30);
+    EXPECT_EQ(ActiveLine, 3);
+    EXPECT_EQ(window->curveposmn->text(), "Active line: 3");
+    EXPECT_EQ(window->restimel->text(), "0m 30s");
+    EXPECT_EQ(Marks(), "Done|0m 18s|Waiting");
+
+    // The link publishes the new clock with its next reading.
+    ReadingAt(30);
+    EXPECT_EQ(ActiveLine, 3);
+    EXPECT_EQ(Marks(), "Done|Done|0m 30s");
+    EXPECT_EQ(TakeApplied().back(), (Applied{3, 0.3, true}));
+}
+
+TEST_F(ProgramWindowTest, HandEditsAreReplacedByTheTable)
+{
+    LoadThreeSteps();
+    StartStop();
+    SetGridCell(window->vacurvesg, DurationColumn, 2, QStringLiteral("1h"));
+    SetGridCell(window->vacurvesg, VoltColumn, 3, QStringLiteral("99"));
+    SetGridCell(window->vacurvesg, AmpeColumn, 1, QString());
+    ReadingAt(1);
+    EXPECT_EQ(Cell(2, DurationColumn), "0m 20s");
+    EXPECT_EQ(Cell(3, VoltColumn), "0.000");
+    EXPECT_EQ(Cell(1, AmpeColumn), "1.000");
+    EXPECT_EQ(StepTable[2].Duration, 20);
+}
+
+TEST_F(ProgramWindowTest, ASlowChangeBegunByTheStartRunsToTheStepsValues)
+{
+    window->animateMN->setChecked(true);
+    SetVoltage = 0;
+    SetCurrent = 1;
+    window->ApplySetValues(false);
+    LoadSteps({{20, 10, 1}, {10, 0, 0}});
+    TakeApplied();
+
+    StartStop();
+    EXPECT_TRUE(SlowChangeActive);
+    // The start sends the change's first step with the output on.
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{0.2, 1, false}, {0.2, 1, true}}));
+    for (int reading = 0; reading < 49; ++reading)
+        ReadingAt(1);
+    EXPECT_FALSE(SlowChangeActive);
+    const std::vector<Applied> steps = TakeApplied();
+    ASSERT_EQ(steps.size(), 49u);
+    EXPECT_DOUBLE_EQ(steps.back().volt, 10);
+    EXPECT_TRUE(steps.back().output);
+    window->animateMN->setChecked(false);
+}
+
+TEST_F(ProgramWindowTest, TheStatusPanelFollowsTheLinkAndTheProgram)
+{
+    struct Case {
+        int linkTag;
+        bool running;
+        bool finished;
+        const char* caption;
+        quint32 color; // 0: the default colour
+    } cases[] = {
+        {1, false, false, "Stopped!", 0},   {1, true, false, "Running...", 0x00FFFF},
+        {2, true, false, "FAILED", 0x0000FF}, {2, false, false, "FAILED", 0x0000FF},
+        {1, false, true, "Done.", 0xFFFF80},  {2, false, false, "Done.", 0xFFFF80},
+        {1, true, true, "Running...", 0x00FFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        SetTag(window->connectmi, c.linkTag);
+        ProgramRunning = c.running;
+        ProgramFinished = c.finished;
+        Tick();
+        EXPECT_EQ(window->runpan->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(window->runpan->autoFillBackground(), c.color != 0);
+        if (c.color != 0) {
+            EXPECT_EQ(ColorOf(window->runpan), c.color);
+        }
+    }
+    ProgramRunning = false;
+}
+
+TEST_F(ProgramWindowTest, TheTimerShowsTheClockAndTheSingleMeasurementItem)
+{
+    ProgramClockShown = 90061;
+    MeasurePaused = true;
+    Tick();
+    EXPECT_EQ(window->runtimem->text(), " 0w 1d 1h 1m 1s");
+    EXPECT_TRUE(window->singlemeasuremn->isEnabled());
+    EXPECT_FALSE(FirstTimerTick);
+    MeasurePaused = false;
+    Tick();
+    EXPECT_FALSE(window->singlemeasuremn->isEnabled());
+    // The window's own timer drives it once shown.
+    EXPECT_TRUE(window->HlavnyCasovac->isActive());
+}
+
+TEST_F(ProgramWindowTest, BeforeTheFirstShowingTheTimerDoesNothing)
+{
+    FrontShown = false;
+    ProgramRunning = true;
+    Tick();
+    EXPECT_EQ(window->runpan->text(), "Status");
+    EXPECT_EQ(window->runtimem->text().contains(QLatin1Char(':')), true);
+    EXPECT_TRUE(FirstTimerTick);
+    ProgramRunning = false;
+}
+
+} // namespace

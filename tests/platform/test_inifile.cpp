@@ -1,0 +1,521 @@
+// The INI file: reading rules, typed values, the bytes that writing
+// produces, and saves that fail without harming the old file.
+#include "platform/inifile.h"
+
+#include "platform/numtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string S(const QString& text)
+{
+    return text.toStdString();
+}
+
+void WriteBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+class IniTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
+    // Whatever a save left in the folder besides the files the test made.
+    QStringList FolderEntries(const QString& dir) const
+    {
+        return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                   QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir m_dir;
+};
+
+// ---- reading -----------------------------------------------------------
+
+const QByteArray StructureFile =
+    "orphan=top\n"
+    "; comment=not a key\n"
+    "[Device]\n"
+    "Address=/dev/ttyUSB0\n"
+    "  Port = 9600  \n"
+    "# Hidden=1\n"
+    "no equals sign\n"
+    "=no key\n"
+    "Empty=\n"
+    "Dup=first\n"
+    "Dup=second\n"
+    "Formula=a=b\n"
+    "\n"
+    "[device]\n"
+    "Extra=only in the second one\n"
+    "[ Program ]\n"
+    "Wide=1\n"
+    "Unit=\xC2\xB5" "A";
+
+struct LookupCase {
+    const char* section;
+    const char* key;
+    std::optional<const char*> value; // nothing: the key is not found
+};
+
+TEST_F(IniTest, StructureRulesHoldForLfCrLfAndByteOrderMark)
+{
+    const std::vector<LookupCase> cases = {
+        {"Device", "Address", "/dev/ttyUSB0"},
+        {"DEVICE", "aDDRESS", "/dev/ttyUSB0"},
+        {"Device", "Port", "9600"},
+        {"Device", "Empty", ""},
+        {"Device", "Dup", "first"},
+        {"Device", "Formula", "a=b"},
+        {"Device", "Extra", std::nullopt},
+        {"Device", "orphan", std::nullopt},
+        {"", "orphan", std::nullopt},
+        {"Device", "# Hidden", std::nullopt},
+        {"Device", "Hidden", std::nullopt},
+        {"Device", "no equals sign", std::nullopt},
+        {"Device", "", std::nullopt},
+        {"Program", "Wide", "1"},
+        {"program", "unit", "\xC2\xB5" "A"},
+        {"Curve", "Duration001", std::nullopt},
+    };
+    QByteArray crlf = StructureFile;
+    crlf.replace("\n", "\r\n");
+    const std::vector<std::pair<const char*, QByteArray>> encodings = {
+        {"LF", StructureFile}, {"CR LF", crlf}, {"BOM and CR LF", "\xEF\xBB\xBF" + crlf}};
+    for (const auto& [name, bytes] : encodings) {
+        SCOPED_TRACE(name);
+        WriteBytes(Path("s.ini"), bytes);
+        const IniFile ini(Path("s.ini"));
+        for (const LookupCase& c : cases) {
+            SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+            const QString found = ini.ReadString(QString::fromUtf8(c.section),
+                                                 QString::fromUtf8(c.key), QStringLiteral("<none>"));
+            EXPECT_EQ(S(found), c.value ? std::string(*c.value) : std::string("<none>"));
+        }
+    }
+}
+
+// One value under [S] K, or no key at all when text is null.
+IniFile FileWithValue(const QString& path, const char* text)
+{
+    QByteArray bytes = "[S]\n";
+    if (text)
+        bytes += QByteArray("K=") + text + "\n";
+    WriteBytes(path, bytes);
+    return IniFile(path);
+}
+
+TEST_F(IniTest, IntegersOfTheWrongKindReadAsTheDefault)
+{
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const int def = -77;
+    const std::vector<Case> cases = {
+        {"42", 42},
+        {"-7", -7},
+        {"+3", 3},
+        {" 12 ", 12},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"2147483648", def},
+        {"12a", def},
+        {"1.5", def},
+        {"1E3", def},
+        {"0x10", def},
+        {"", def},
+        {nullptr, def},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
+        EXPECT_EQ(FileWithValue(Path("i.ini"), c.text).ReadInteger("s", "k", def), c.expected);
+    }
+}
+
+TEST_F(IniTest, BooleansAreReadByTheirFirstCharacter)
+{
+    struct Case {
+        const char* text;
+        bool def;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"1", false, true},   {"0", true, false},  {"1abc", false, true},
+        {"true", true, false}, {"yes", true, false}, {"-1", true, false},
+        {" 1 ", false, true}, {"", true, true},     {"", false, false},
+        {nullptr, true, true}, {nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
+        EXPECT_EQ(FileWithValue(Path("b.ini"), c.text).ReadBool("S", "K", c.def), c.expected);
+    }
+}
+
+TEST_F(IniTest, DoublesThatAreNoNumberReadAsTheDefault)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const double def = 42.5;
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"0.5", 0.5},     {"-2.5E-7", -2.5e-7}, {" 3.25 ", 3.25}, {"7", 7.0},
+        {"1E-400", 0.0},  {"INF", inf},         {"-inf", -inf},  {"1E400", def},
+        {"1,5", def},     {"abc", def},         {"0.5V", def},   {"", def},
+        {nullptr, def},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(missing)");
+        EXPECT_EQ(FileWithValue(Path("f.ini"), c.text).ReadFloat("S", "K", def), c.expected);
+    }
+    EXPECT_TRUE(std::isnan(FileWithValue(Path("f.ini"), "NAN").ReadFloat("S", "K", def)));
+}
+
+TEST_F(IniTest, MissingOrUnreadableFilesReadAsEmpty)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("folder.ini")));
+    WriteBytes(Path("huge.ini"), "[S]\nK=1\n" + QByteArray(IniFile::MaxFileSize, 'x'));
+    WriteBytes(Path("plain"), "[S]\nK=1\n");
+    for (const char* name : {"missing.ini", "no/such/folder.ini", "plain/below.ini", "folder.ini",
+                             "huge.ini"}) {
+        SCOPED_TRACE(name);
+        const IniFile ini(Path(QString::fromUtf8(name)));
+        EXPECT_EQ(ini.ReadInteger("S", "K", 5), 5);
+        EXPECT_EQ(S(ini.ReadString("S", "K", "none")), "none");
+    }
+}
+
+// ---- writing -----------------------------------------------------------
+
+TEST_F(IniTest, NewFileHasTheBytesOfTheRules)
+{
+    const QString path = Path("new/config/Quolt-PSU.ini");
+    IniFile ini(path);
+    ini.WriteString("Device", "Address", "/dev/ttyUSB0");
+    ini.WriteString("Device", "Port", "115200");
+    ini.WriteBool("Device", "LinuxLockPort", false);
+    ini.WriteBool("Device", "ResetOnConnect", true);
+    ini.WriteInteger("Device", "SaveMeasEvery", 10);
+    ini.WriteBool("Program", "TaskbarVAW", true);
+    ini.WriteString("Program", "MonospaceFont", "DejaVu Sans Mono");
+    ini.WriteInteger("Program", "DefaultWatt", -1000);
+    ini.WriteFloat("Program", "ThermCoefA", 0.001125308852122);
+    ini.WriteFloat("Program", "ThermCoefC", 8.5663516e-8);
+    ini.WriteString("Device", "InitString0", "*rst");
+    ini.WriteString("Device", "InitString1", "");
+    ini.EraseSection("Curve");
+    ini.WriteInteger("Curve", "Duration001", 5);
+    ini.WriteInteger("Curve", "Volt001", 5000);
+    ini.WriteInteger("Curve", "Ampe001", 10);
+    ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
+    EXPECT_EQ(ini.ErrorCode(), 0);
+
+    const QByteArray expected = "[Device]\n"
+                                "Address=/dev/ttyUSB0\n"
+                                "Port=115200\n"
+                                "LinuxLockPort=0\n"
+                                "ResetOnConnect=1\n"
+                                "SaveMeasEvery=10\n"
+                                "InitString0=*rst\n"
+                                "InitString1=\n"
+                                "\n"
+                                "[Program]\n"
+                                "TaskbarVAW=1\n"
+                                "MonospaceFont=DejaVu Sans Mono\n"
+                                "DefaultWatt=-1000\n"
+                                "ThermCoefA=0.001125308852122\n"
+                                "ThermCoefC=8.5663516E-8\n"
+                                "\n"
+                                "[Curve]\n"
+                                "Duration001=5\n"
+                                "Volt001=5000\n"
+                                "Ampe001=10\n";
+    EXPECT_EQ(ReadBytes(path).toStdString(), expected.toStdString());
+
+    // What was written reads back, and a save without changes keeps the bytes.
+    IniFile again(path);
+    EXPECT_EQ(S(again.ReadString("device", "address", "")), "/dev/ttyUSB0");
+    EXPECT_FALSE(again.ReadBool("Device", "LinuxLockPort", true));
+    EXPECT_TRUE(again.ReadBool("Device", "ResetOnConnect", false));
+    EXPECT_EQ(again.ReadInteger("Program", "DefaultWatt", 0), -1000);
+    EXPECT_EQ(again.ReadFloat("Program", "ThermCoefA", 0), 0.001125308852122);
+    EXPECT_EQ(again.ReadFloat("Program", "ThermCoefC", 0), 8.5663516e-8);
+    EXPECT_EQ(S(again.ReadString("Device", "InitString1", "x")), "");
+    ASSERT_TRUE(again.UpdateFile());
+    EXPECT_EQ(ReadBytes(path).toStdString(), expected.toStdString());
+    EXPECT_EQ(FolderEntries(Path("new/config")), QStringList{"Quolt-PSU.ini"});
+}
+
+TEST_F(IniTest, SavingAgainKeepsForeignLinesAndValuesInPlace)
+{
+    const QString path = Path("shared.ini");
+    WriteBytes(path, "; settings of two programs\r\n"
+                     "[Other]\r\n"
+                     "Colour = blue \r\n"
+                     "\r\n"
+                     "\r\n"
+                     "[Curve]\r\n"
+                     "Duration001=1\r\n"
+                     "Duration007=9\r\n"
+                     "[device]\r\n"
+                     "port = 9600\r\n"
+                     "Foreign=kept\r\n"
+                     "PORT=second\r\n"
+                     "# note\r\n"
+                     "[Curve]\r\n"
+                     "Volt001=1\r\n"
+                     "[Tail]\r\n"
+                     "Last=1");
+    IniFile ini(path);
+    ini.WriteString("Device", "Port", "115200");
+    ini.WriteBool("Device", "ResetOnConnect", true);
+    ini.WriteString("Program", "MonospaceFont", "Noto Mono");
+    ini.EraseSection("CURVE");
+    ini.WriteInteger("Curve", "Duration001", 5);
+    ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
+
+    EXPECT_EQ(ReadBytes(path).toStdString(), "; settings of two programs\n"
+                                             "[Other]\n"
+                                             "Colour = blue \n"
+                                             "\n"
+                                             "[device]\n"
+                                             "port=115200\n"
+                                             "Foreign=kept\n"
+                                             "PORT=second\n"
+                                             "# note\n"
+                                             "ResetOnConnect=1\n"
+                                             "\n"
+                                             "[Tail]\n"
+                                             "Last=1\n"
+                                             "\n"
+                                             "[Program]\n"
+                                             "MonospaceFont=Noto Mono\n"
+                                             "\n"
+                                             "[Curve]\n"
+                                             "Duration001=5\n");
+}
+
+TEST_F(IniTest, ErasingRemovesTheWholeSection)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* erased;
+        QByteArray after;
+    };
+    const std::vector<Case> cases = {
+        {"middle", "[A]\nx=1\n\n[B]\ny=2\n; b's note\n\n[C]\nz=3\n", "b", "[A]\nx=1\n\n[C]\nz=3\n"},
+        {"last", "[A]\nx=1\n\n[B]\ny=2\n", "B", "[A]\nx=1\n"},
+        {"first", "top=1\n[A]\nx=1\n[B]\ny=2\n", "A", "top=1\n[B]\ny=2\n"},
+        {"every copy", "[A]\nx=1\n[B]\n[a]\nx=2\n", "A", "[B]\n"},
+        {"the only one", "[A]\nx=1\n", "A", ""},
+        {"absent", "[A]\nx=1\n\n\n[B]\n", "C", "[A]\nx=1\n\n[B]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path("e.ini"), c.before);
+        IniFile ini(Path("e.ini"));
+        ini.EraseSection(QString::fromUtf8(c.erased));
+        ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
+        EXPECT_EQ(ReadBytes(Path("e.ini")).toStdString(), c.after.toStdString());
+    }
+}
+
+TEST_F(IniTest, WrittenTextsStayOnTheirLine)
+{
+    IniFile ini(Path("t.ini"));
+    ini.WriteString("S", "Cmd", "syst:beep\n[Evil]\r\nK=1");
+    ini.WriteString("S", "Formula", "a=b");
+    ini.WriteString("S", "Unit", QString::fromUtf8("\xC2\xB5" "A"));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadBytes(Path("t.ini")).toStdString(),
+              "[S]\nCmd=syst:beep [Evil]  K=1\nFormula=a=b\nUnit=\xC2\xB5" "A\n");
+    const IniFile back(Path("t.ini"));
+    EXPECT_EQ(back.ReadString("Evil", "K", "none"), "none");
+    EXPECT_EQ(S(back.ReadString("S", "Formula", "")), "a=b");
+    EXPECT_EQ(back.ReadString("S", "Unit", ""), QString::fromUtf8("\xC2\xB5" "A"));
+}
+
+TEST_F(IniTest, ForeignBinaryBytesSurviveASave)
+{
+    QByteArray blob;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\n' && b != '\r')
+            blob += static_cast<char>(b);
+    }
+    const QByteArray before = "[Bin]\n" + blob + "\nK=" + blob + "\n";
+    WriteBytes(Path("bin.ini"), before);
+    IniFile ini(Path("bin.ini"));
+    ini.WriteInteger("New", "K", 1);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadBytes(Path("bin.ini")), before + "\n[New]\nK=1\n");
+}
+
+TEST_F(IniTest, DoublesReadBackAsWritten)
+{
+    const double max = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* text;
+        bool exact; // the value has at most 15 significant digits
+    };
+    const std::vector<Case> cases = {
+        {0.001125308852122, "0.001125308852122", true},
+        {0.000234711863267, "0.000234711863267", true},
+        {8.5663516e-8, "8.5663516E-8", true},
+        {0.1, "0.1", true},
+        {-12.5, "-12.5", true},
+        {123456789012345.0, "123456789012345", true},
+        {1e15, "1E15", true},
+        {0.00001, "0.00001", true},
+        {0.0, "0", true},
+        {-0.0, "0", true},
+        {1.0 / 3.0, "0.333333333333333", false},
+        {max, "1.79769313486231E308", false},
+        {-max, "-1.79769313486231E308", false},
+        {std::numeric_limits<double>::min(), "2.2250738585072E-308", false},
+        {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324", false},
+        {inf, "INF", true},
+        {-inf, "-INF", true},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN", false},
+    };
+    IniFile ini(Path("d.ini"));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        ini.WriteFloat("D", QString::number(i), cases[i].value);
+    ASSERT_TRUE(ini.UpdateFile());
+    const IniFile back(Path("d.ini"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(S(back.ReadString("D", QString::number(i), "")), c.text);
+        const double read = back.ReadFloat("D", QString::number(i), 99);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(read));
+            continue;
+        }
+        EXPECT_EQ(std::isfinite(read), std::isfinite(c.value));
+        EXPECT_EQ(S(FloatToStrGeneral(read)), c.text);
+        if (c.exact) {
+            EXPECT_EQ(read, c.value);
+        }
+    }
+}
+
+TEST_F(IniTest, SaveKeepsPermissionsAndSymbolicLinks)
+{
+    WriteBytes(Path("real.ini"), "[S]\nK=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("real.ini")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(Path("real.ini"), Path("link.ini")));
+    IniFile ini(Path("link.ini"));
+    EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);
+    ini.WriteInteger("S", "K", 2);
+    ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
+
+    EXPECT_TRUE(QFileInfo(Path("link.ini")).isSymLink());
+    EXPECT_EQ(ReadBytes(Path("real.ini")).toStdString(), "[S]\nK=2\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("real.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderEntries(m_dir.path()), (QStringList{"link.ini", "real.ini"}));
+}
+
+// ---- failed saves ------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    const char* file;   // the path saved, below the test folder
+    int error;          // the errno expected
+    const char* locked; // below the test folder: made unwritable or unreadable
+    mode_t lockedMode;
+    std::function<void(const QString& root)> prepare;
+};
+
+TEST_F(IniTest, FailedSaveLeavesTheOldFileAndTellsPathAndReason)
+{
+    const QByteArray old = "[S]\nK=old\n";
+    const std::vector<FailureCase> cases = {
+        {"folder under a plain file", "plain/sub/x.ini", ENOTDIR, nullptr, 0,
+         [&](const QString& root) { WriteBytes(root + "/plain", old); }},
+        {"path is a folder", "x.ini", EISDIR, nullptr, 0,
+         [&](const QString& root) {
+             QDir().mkpath(root + "/x.ini");
+             WriteBytes(root + "/x.ini/inside", old);
+         }},
+        {"file too large to read", "x.ini", EFBIG, nullptr, 0,
+         [&](const QString& root) {
+             WriteBytes(root + "/x.ini", old + QByteArray(IniFile::MaxFileSize, 'x'));
+         }},
+        {"folder not writable", "ro/x.ini", EACCES, "ro", 0555,
+         [&](const QString& root) {
+             QDir().mkpath(root + "/ro");
+             WriteBytes(root + "/ro/x.ini", old);
+         }},
+        {"file not readable", "x.ini", EACCES, "x.ini", 0200,
+         [&](const QString& root) { WriteBytes(root + "/x.ini", old); }},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Permissions do not stop root.
+        if (c.locked && ::geteuid() == 0)
+            continue;
+        QTemporaryDir dir;
+        c.prepare(dir.path());
+        const QString path = dir.path() + QLatin1Char('/') + QString::fromUtf8(c.file);
+        const QString folder = QFileInfo(path).path();
+        const QString kept = QFileInfo(path).isDir() ? path + "/inside" : path;
+        const QStringList rootBefore = FolderEntries(dir.path());
+        const QStringList folderBefore = FolderEntries(folder);
+        const QByteArray bytesBefore = ReadBytes(kept);
+        const QByteArray locked =
+            c.locked ? QFile::encodeName(dir.path() + QLatin1Char('/') + c.locked) : QByteArray();
+        struct stat lockedStat {};
+        if (c.locked) {
+            ASSERT_EQ(::stat(locked.constData(), &lockedStat), 0);
+            ASSERT_EQ(::chmod(locked.constData(), c.lockedMode), 0);
+        }
+
+        IniFile ini(path);
+        ini.WriteString("S", "K", "new");
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.ErrorCode(), c.error);
+        EXPECT_EQ(S(ini.ErrorText()), std::strerror(c.error));
+        EXPECT_TRUE(ini.ErrorMessage().contains(path));
+        EXPECT_TRUE(ini.ErrorMessage().contains(ini.ErrorText()));
+
+        if (c.locked)
+            ::chmod(locked.constData(), lockedStat.st_mode & 07777);
+        EXPECT_EQ(FolderEntries(dir.path()), rootBefore);
+        EXPECT_EQ(FolderEntries(folder), folderBefore);
+        EXPECT_EQ(ReadBytes(kept), bytesBefore);
+    }
+}
+
+} // namespace

@@ -1,0 +1,429 @@
+// SaveMeasurements and its writer thread, on a data folder of the test's own.
+#include "front/frontfixture.h"
+#include "recordingsupport.h"
+
+#include "foundation/msgwu.h"
+#include "foundation/qocommon.h"
+#include "foundation/qopaths.h"
+#include "recording/measfile.h"
+#include "recording/qosavethu.h"
+#include "support/testhelpers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// 29 February 2024, 06:00:00.250: the program start, and the file's name.
+const double Start = 45351.25 + 0.25 / 86400.0;
+const char* const Stamp = "2024-02-29_06-00-00_250.txt";
+const char* const Caption = "Quolt Controller";
+
+LogRecord Record(double volt, double amp, qint32 status, double time = When)
+{
+    return MakeRecord(volt, amp, status, time);
+}
+
+// As root every file is writable. For the length of one save the test takes
+// an ordinary user's file rights; the writer thread, started meanwhile,
+// inherits them.
+class OrdinaryFileRights {
+public:
+    OrdinaryFileRights() : m_root(::geteuid() == 0)
+    {
+        if (m_root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+        }
+    }
+    ~OrdinaryFileRights()
+    {
+        if (m_root) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+
+private:
+    bool m_root;
+};
+
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        savedLocale = std::setlocale(LC_TIME, nullptr);
+        std::setlocale(LC_TIME, "C");
+        DataDir = data.path() + QStringLiteral("/");
+        StartTime = Start;
+        SaveMeasEvery = 10;
+        DirForSN = false;
+        HasDmm = false;
+        {
+            std::lock_guard<std::mutex> lock(CommandLock);
+            MainCaption = QString::fromUtf8(Caption);
+            IdnText = QStringLiteral("OWON,SPE6103,SN1,FV1");
+            ModelName = QStringLiteral("SPE6103");
+            SerialNumber = QStringLiteral("SN1");
+        }
+        LogIndex = -1;
+        WriterBuffer.clear();
+        WriterUnsaved = false;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForWriter());
+        std::setlocale(LC_TIME, savedLocale.c_str());
+        WriterBusy = false;
+        WriterUnsaved = false;
+        WriterBuffer.clear();
+        LogIndex = -1;
+        DirForSN = false;
+        HasDmm = true;
+        SaveMeasEvery = 0;
+    }
+
+    void Store(std::initializer_list<LogRecord> records)
+    {
+        for (const LogRecord& r : records)
+            LogBuffer[++LogIndex] = r;
+    }
+
+    qint32 Save()
+    {
+        return SaveMeasurements([this](const QString& line) { console << line; });
+    }
+
+    // The program's own wait at its exit, which also lets a warning box be
+    // shown and answered.
+    static bool WaitForWriter() { return WaitForWriterToEnd(10000); }
+
+    QString Measured() const { return DataDir + QStringLiteral("Measured"); }
+    QString FileIn(const QString& folder) const
+    {
+        return folder + QLatin1Char('/') + QLatin1String(Stamp);
+    }
+
+    static std::string Contents(const QString& path) { return FileContents(path); }
+    QStringList FilesBelowData() const { return FilesBelow(DataDir); }
+
+    // Three records of this voltage, saved and written.
+    void SaveThree(double volt)
+    {
+        Store({Record(volt, 0, 0), Record(volt, 0, 0), Record(volt, 0, 0)});
+        ASSERT_EQ(Save(), srStarted);
+        ASSERT_TRUE(WaitForWriter());
+    }
+
+    QTemporaryDir data;
+    std::string savedLocale;
+    QStringList console;
+};
+
+const std::string Header4 =
+    "# Title: \tQuolt Controller\n"
+    "# PSU IDN: \tOWON,SPE6103,SN1,FV1\n"
+    "# date time\tVoltage V\tCurrent A\tFlag DEC\n";
+
+TEST_F(SaveTest, RefusalsLeaveTheBufferAndTheFolderAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int storedRecords;
+        qint32 result;
+        QStringList console;
+    };
+    const QStringList conflict{"Measurements to file Error: thread conflict..."};
+    const Case cases[] = {
+        {"saving off", [] { SaveMeasEvery = -1; }, 3601, srSavingOff, {}},
+        {"saving off comes first", [] { SaveMeasEvery = -1; WriterBusy = true; }, 1,
+         srSavingOff, {}},
+        {"40 s after the start", [] { StartTime = NowDateTime() - 40 * Second; }, 3601,
+         srTooEarly, {}},
+        {"too early comes before too few", [] { StartTime = NowDateTime(); }, 0, srTooEarly, {}},
+        {"two records", [] {}, 2, srTooFewRecords, {}},
+        {"empty", [] {}, 0, srTooFewRecords, {}},
+        {"too few comes before busy", [] { WriterBusy = true; }, 2, srTooFewRecords, {}},
+        {"writer still running", [] { WriterBusy = true; }, 3, srWriterBusy, conflict},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveMeasEvery = 10;
+        StartTime = Start;
+        WriterBusy = false;
+        LogIndex = -1;
+        for (int i = 0; i < c.storedRecords; ++i)
+            Store({Record(i, 0.5, i, When + i * Second)});
+        console.clear();
+        c.arrange();
+
+        EXPECT_EQ(Save(), c.result);
+        EXPECT_EQ(console, c.console);
+        EXPECT_EQ(LogIndex, c.storedRecords - 1);
+        if (c.storedRecords > 0) {
+            EXPECT_EQ(LogBuffer[c.storedRecords - 1].Volt, c.storedRecords - 1);
+        }
+        EXPECT_FALSE(QFileInfo::exists(Measured()));
+        WriterBusy = false;
+    }
+}
+
+TEST_F(SaveTest, FirstSaveWritesTheHeaderLaterSavesAppendRows)
+{
+    struct Case {
+        bool hasDmm;
+        std::string header;
+        std::string firstRows;
+        std::string secondRows;
+    };
+    const Case cases[] = {
+        {false, Header4,
+         "03/14/26 14:03:05\t12.000\t1.500\t65\n"
+         "03/14/26 14:03:07\t-0.001\t0.000\t4294967295\n",
+         "03/14/26 14:03:08\t3.000\t0.250\t2147483648\n"
+         "03/14/26 14:03:09\t4.000\t0.250\t0\n"
+         "03/14/26 14:03:10\t5.000\t0.250\t3\n"},
+        {true,
+         "# Title: \tQuolt Controller\n"
+         "# PSU IDN: \tOWON,SPE6103,SN1,FV1\n"
+         "# date time\tVoltage V\tCurrent A\tFlag DEC\tDMM Value\tDMM Unit\n",
+         "03/14/26 14:03:05\t12.000\t1.500\t65\t1.25\tV\n"
+         "03/14/26 14:03:07\t-0.001\t0.000\t4294967295\t1E-6\tmV\n",
+         "03/14/26 14:03:08\t3.000\t0.250\t2147483648\t1.25\tV\n"
+         "03/14/26 14:03:09\t4.000\t0.250\t0\t1.25\tV\n"
+         "03/14/26 14:03:10\t5.000\t0.250\t3\t1.25\tV\n"},
+    };
+    const QString file = FileIn(Measured());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hasDmm ? "with multimeter" : "without multimeter");
+        QDir(Measured()).removeRecursively();
+        HasDmm = c.hasDmm;
+        // The middle record was never filled: no row.
+        Store({Record(12, 1.5, 65), Record(0, 0, 0, 0.0),
+               MakeRecord(-0.0005, 0.0004, -1, When + 2 * Second, 1e-6, "mV")});
+        console.clear();
+        ASSERT_EQ(Save(), srStarted);
+        EXPECT_EQ(LogIndex, -1);
+        EXPECT_EQ(console, QStringList{"Measurements to file: 2 " + file});
+        ASSERT_TRUE(WaitForWriter());
+        EXPECT_EQ(Contents(file), c.header + c.firstRows);
+
+        Store({Record(3, 0.25, qint32(0x80000000), When + 3 * Second),
+               Record(4, 0.25, 0, When + 4 * Second), Record(5, 0.25, 3, When + 5 * Second)});
+        ASSERT_EQ(Save(), srStarted);
+        ASSERT_TRUE(WaitForWriter());
+        EXPECT_EQ(Contents(file), c.header + c.firstRows + c.secondRows);
+    }
+}
+
+TEST_F(SaveTest, FolderPerDeviceOrOneFileForAllDevices)
+{
+    struct Device {
+        const char* idn;
+        const char* model;
+        const char* serial;
+    };
+    const Device devices[] = {
+        {"OWON,SPE6103,SN1,FV1", "SPE6103", "SN1"},
+        {"OWON,XP9000,SN9,FV1", "XP9000 Unsupported", "SN9"},
+    };
+    auto saveFor = [this](const Device& d, double volt) {
+        {
+            std::lock_guard<std::mutex> lock(CommandLock);
+            IdnText = QString::fromUtf8(d.idn);
+            ModelName = QString::fromUtf8(d.model);
+            SerialNumber = QString::fromUtf8(d.serial);
+        }
+        SaveThree(volt);
+    };
+    auto rows = [](const char* volt) {
+        const std::string row = std::string("03/14/26 14:03:05\t") + volt + "\t0.000\t0\n";
+        return row + row + row;
+    };
+
+    DirForSN = false;
+    saveFor(devices[0], 1);
+    saveFor(devices[1], 2);
+    EXPECT_EQ(FilesBelowData(), QStringList{QString("Measured/") + Stamp});
+    EXPECT_EQ(Contents(FileIn(Measured())), Header4 + rows("1.000") + rows("2.000"));
+
+    QDir(Measured()).removeRecursively();
+    DirForSN = true;
+    saveFor(devices[0], 1);
+    saveFor(devices[1], 2);
+    EXPECT_EQ(FilesBelowData(), (QStringList{QString("Measured/SPE6103/SN1/") + Stamp,
+                                             QString("Measured/XP9000 Unsupported/SN9/") + Stamp}));
+    EXPECT_EQ(Contents(FileIn(Measured() + "/SPE6103/SN1")), Header4 + rows("1.000"));
+    EXPECT_EQ(Contents(FileIn(Measured() + "/XP9000 Unsupported/SN9")),
+              "# Title: \tQuolt Controller\n"
+              "# PSU IDN: \tOWON,XP9000,SN9,FV1\n"
+              "# date time\tVoltage V\tCurrent A\tFlag DEC\n"
+                  + rows("2.000"));
+}
+
+TEST_F(SaveTest, IdentityTextsCannotLeaveTheMeasurementFolder)
+{
+    struct Case {
+        const char* model;
+        const char* serial;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"../../x Unsupported", "..", "Measured/.._.._x Unsupported/_/"},
+        {"..", ".", "Measured/_/_/"},
+        {"/etc/evil Unsupported", "a/../../b", "Measured/_etc_evil Unsupported/a_.._.._b/"},
+        {" Unsupported", "", "Measured/ Unsupported/_/"},
+        {"M\x01\x1b[2J Unsupported", "S\x7f", "Measured/M__[2J Unsupported/S_/"},
+    };
+    DirForSN = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QDir(Measured()).removeRecursively();
+        ModelName = QString::fromUtf8(c.model);
+        SerialNumber = QString::fromUtf8(c.serial);
+        SaveThree(1);
+        EXPECT_EQ(FilesBelowData(), QStringList{QString::fromUtf8(c.folder) + Stamp});
+    }
+    // Nothing landed beside the data folder either.
+    EXPECT_EQ(QDir(data.path() + "/..").entryList({"x*", "evil*", "b"}), QStringList());
+}
+
+// A file error shows its box; the writer is free again at once, and the rows
+// of that save are written with the next save that can write.
+TEST_F(SaveTest, FileErrorsAreShownAndTheirRowsWrittenLater)
+{
+    const QString file = FileIn(Measured());
+    rlimit savedFileLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &savedFileLimit);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool ordinaryRights;
+        QString box;
+        QStringList console;
+        std::function<void()> repair;
+    };
+    const Case cases[] = {
+        {"no write permission",
+         [&] {
+             QDir().mkpath(Measured());
+             QFile f(file);
+             f.open(QIODevice::WriteOnly);
+             f.write(Header4.c_str());
+             f.close();
+             ::chmod(QFile::encodeName(data.path()), 0755);
+             ::chmod(QFile::encodeName(Measured()), 0755);
+             ::chmod(QFile::encodeName(file), 0444);
+         },
+         true, "Error in file operation APPEND: Permission denied\n" + file,
+         {"Measurements to file: 2 " + file},
+         [&] { ::chmod(QFile::encodeName(file), 0644); }},
+        {"disk full",
+         [&] {
+             QDir().mkpath(Measured());
+             QFile::link("/dev/full", file);
+         },
+         false, "Error in file operation Write: No space left on device\n" + file,
+         {"Measurements to file: 2 " + file}, [&] { QFile::remove(file); }},
+        // The rows stop after the first one: what went in is taken back.
+        {"file size limit",
+         [&] {
+             QDir().mkpath(Measured());
+             QFile f(file);
+             f.open(QIODevice::WriteOnly);
+             f.write(Header4.c_str());
+             f.close();
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{rlim_t(Header4.size() + 40), savedFileLimit.rlim_max};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         false, "Error in file operation Write: File too large\n" + file,
+         {"Measurements to file: 2 " + file},
+         [&] { ::setrlimit(RLIMIT_FSIZE, &savedFileLimit); }},
+        {"a file in place of the folder",
+         [&] {
+             QFile f(Measured());
+             f.open(QIODevice::WriteOnly);
+         },
+         false, "Error in file operation ReWrite: Not a directory\n" + file,
+         {"Error while creating directory: " + Measured(), "Measurements to file: 2 " + file},
+         [&] { QFile::remove(Measured()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Measured()).removeRecursively();
+        QFile::remove(Measured());
+        c.arrange();
+        const std::string before = Contents(file);
+
+        Store({Record(1, 0, 0), Record(2, 0, 0), Record(3, 0, 0)});
+        console.clear();
+        ModalAnswer ok(QMessageBox::Ok);
+        qint32 result;
+        {
+            std::unique_ptr<OrdinaryFileRights> rights;
+            if (c.ordinaryRights)
+                rights = std::make_unique<OrdinaryFileRights>();
+            result = Save();
+        }
+        ASSERT_EQ(result, srStarted);
+        EXPECT_EQ(LogIndex, -1);
+        ASSERT_TRUE(WaitForWriter());
+        EXPECT_TRUE(ok.seen);
+        EXPECT_EQ(ok.title, Caption);
+        EXPECT_EQ(ok.text, c.box);
+        EXPECT_EQ(console, c.console);
+        EXPECT_EQ(Contents(file), before) << "a failed save leaves the file as it was";
+
+        c.repair();
+        Store({Record(4, 0, 0), Record(5, 0, 0), Record(6, 0, 0)});
+        ASSERT_EQ(Save(), srStarted);
+        ASSERT_TRUE(WaitForWriter());
+        std::string rows;
+        for (const char* volt : {"1", "2", "3", "4", "5", "6"})
+            rows += std::string("03/14/26 14:03:05\t") + volt + ".000\t0.000\t0\n";
+        EXPECT_EQ(Contents(file), Header4 + rows);
+    }
+}
+
+TEST_F(SaveTest, RowsKeptForAFileThatCannotBeWrittenAreLimited)
+{
+    // Records of earlier saves that never reached the file.
+    WriterBuffer.assign(WriterBufferLimit - 1, Record(0, 0, 0));
+    WriterBuffer.front().Volt = -1;
+    WriterBuffer[1].Volt = 7;
+    WriterUnsaved = true;
+    QFile place(Measured());
+    place.open(QIODevice::WriteOnly);
+    place.close();
+
+    Store({Record(1, 0, 0), Record(2, 0, 0), Record(3, 0, 0)});
+    ModalAnswer ok(QMessageBox::Ok);
+    ASSERT_EQ(Save(), srStarted);
+    ASSERT_TRUE(WaitForWriter());
+    EXPECT_TRUE(console.contains("Measurements to file Error: 2 unsaved records dropped"));
+    // The oldest went; the newest are kept.
+    ASSERT_EQ(WriterBuffer.size(), size_t(WriterBufferLimit));
+    EXPECT_EQ(WriterBuffer.front().Volt, 0);
+    EXPECT_EQ(WriterBuffer.back().Volt, 3);
+    EXPECT_EQ(WriterIndex, WriterBufferLimit - 1);
+}
+
+} // namespace
