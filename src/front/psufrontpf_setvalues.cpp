@@ -240,12 +240,25 @@ void TPsuFrontpF::nastprudExecute()
 
 void TPsuFrontpF::ApplySetValues(bool slow)
 {
+    ApplySetValuesAs(slow, false);
+}
+
+// The set values may meanwhile hold what a program rewrites at each
+// evaluation without applying it; the step does not take that for a new value.
+void TPsuFrontpF::NextSlowStep()
+{
+    ApplySetValuesAs(true, true);
+}
+
+void TPsuFrontpF::ApplySetValuesAs(bool slow, bool nextStepOnly)
+{
     RequestedOutput = OutputShownOn;
 
     front::SlowChange change = CurrentSlowChange();
     double volt = SetVoltage;
     double amp = SetCurrent;
-    const bool stepped = front::ApplySlowChange(change, volt, amp, slow, animateMN->isChecked());
+    const bool stepped = front::ApplySlowChange(change, volt, amp, slow, animateMN->isChecked(),
+                                                nextStepOnly);
     StoreSlowChange(change);
     SetVoltage = volt;
     SetCurrent = amp;

@@ -70,10 +70,10 @@ void Retarget(SlowChange& change, double setVoltage, double setCurrent)
 } // namespace
 
 bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent, bool slow,
-                     bool optionTicked)
+                     bool optionTicked, bool nextStepOnly)
 {
     if (slow) {
-        if (change.active && NewValueGiven(change, setVoltage, setCurrent)) {
+        if (change.active && !nextStepOnly && NewValueGiven(change, setVoltage, setCurrent)) {
             if (!optionTicked) {
                 HoldSlowChange(change, setVoltage, setCurrent);
                 return false;

@@ -42,16 +42,18 @@ constexpr qint32 SlowChangeSteps = 50;
 // makes its next step (setVoltage and setCurrent move) and the 50th returns
 // to idle with the bases at the final values.
 //
-// A set value given while a change runs (it differs from what the change
-// last sent and from where the change is heading) retargets it: the change
-// starts afresh, 50 steps from the values last sent towards the new value,
-// the other value keeping its own target. With the option unticked the new
-// value is applied at once instead.
+// A set value given with a slow application while a change runs (it differs
+// from what the change last sent and from where the change is heading)
+// retargets it: the change starts afresh, 50 steps from the values last sent
+// towards the new value, the other value keeping its own target. With the
+// option unticked the new value is applied at once instead. The step each
+// displayed reading makes (`nextStepOnly`) gives no value: it moves the
+// change on whatever the set values hold meanwhile.
 //
 // Any other application rebases (HoldSlowChange), so a running change holds
 // the values just applied until its 50th step. True when a step was made.
 bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent, bool slow,
-                     bool optionTicked);
+                     bool optionTicked, bool nextStepOnly = false);
 
 // The set values were sent as they are: they become the bases, and a running
 // change holds them (zero increments) until its 50th step.

@@ -198,6 +198,19 @@ TEST(SlowChange, ANewValueDuringAChangeRetargetsIt)
     }
 }
 
+TEST(SlowChange, TheStepOfAReadingTakesNoValue)
+{
+    // A program rewrites the set values at each evaluation without applying
+    // them; the change goes on towards its own target.
+    double volt;
+    double amp;
+    front::SlowChange change = TenStepsOfARamp(volt, amp);
+    volt = 1;
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true, true));
+    EXPECT_DOUBLE_EQ(volt, 2.2);
+    EXPECT_EQ(change.stepCount, 11);
+}
+
 TEST(SlowChange, ANewValueWithTheOptionUntickedIsAppliedAtOnce)
 {
     double volt;
