@@ -81,6 +81,10 @@ void MenuBarFit::Fit()
             font.setPointSizeF(qMax(size, m_smallest));
             if (m_bar->font() != font)
                 m_bar->setFont(font);
+            // The bar keeps the height of the window's font, so that the
+            // client area below it does not change with the fitted font.
+            if (size == base.pointSizeF())
+                m_bar->setMinimumHeight(m_bar->sizeHint().height());
             LayOut();
             if (size <= m_smallest || AllItemsFit())
                 break;

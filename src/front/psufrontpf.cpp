@@ -5,6 +5,7 @@
 #include "front/eventhook.h"
 #include "front/menubarfit.h"
 #include "front/outputpictures.h"
+#include "graph/ngraff.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,15 +25,10 @@ TPsuFrontpF* PsuFrontpF = nullptr;
 
 namespace {
 
-// Labels and panels have no click of their own: a left button released over
-// the widget is one.
 bool Clicked(const QWidget* widget, QEvent* event, const std::function<void()>& handler)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos()))
-            handler();
-    }
+    if (IsLeftClick(widget, event))
+        handler();
     return false;
 }
 
@@ -127,6 +123,10 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
 
 TPsuFrontpF::~TPsuFrontpF()
 {
+    // The graph window is only embedded here; it lives on without the
+    // main window.
+    if (NgrafF && NgrafF->parentWidget() == centralwidget)
+        NgrafF->setParent(nullptr);
     FormDestroy();
     if (PsuFrontpF == this)
         PsuFrontpF = nullptr;
@@ -176,6 +176,8 @@ void TPsuFrontpF::MakeConnections()
         return Clicked(infoDMM, e, [this] { infoDMMClick(); });
     });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
+    MakeLayoutConnections();
+    MakeGraphConnections();
 
     psuinfost->viewport()->installEventFilter(this);
     centralwidget->installEventFilter(this);
@@ -215,7 +217,7 @@ void TPsuFrontpF::customEvent(QEvent* event)
 void TPsuFrontpF::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !m_reshowing)
         FormShow();
 }
 
@@ -258,10 +260,18 @@ bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (watched == psuinfost->viewport())
             psuinfostDblClick();
+        // A double click that no control takes reaches the client area;
+        // only one on a free spot of it counts.
+        if (watched == centralwidget
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && !centralwidget->childAt(static_cast<QMouseEvent*>(event)->pos()))
+            FormDblClick();
         break;
     case QEvent::Resize:
         if (watched == centralwidget) {
             AnchorTabInfo(static_cast<QResizeEvent*>(event)->size().height());
+            // In the wide layout the graph's height follows the page control's.
+            FormChangeBounds();
         }
         break;
     default:

@@ -7,8 +7,9 @@
 // psufrontpf_devinfo.cpp (device information and titles),
 // psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
 // (set values and output), psufrontpf_steps.cpp (step grid),
-// psufrontpf_program.cpp (timed program and main timer) and psufrontpf_dmm.cpp
-// (the multimeter panel).
+// psufrontpf_program.cpp (timed program and main timer), psufrontpf_dmm.cpp
+// (the multimeter panel), psufrontpf_layout.cpp (layouts and view options)
+// and psufrontpf_graph.cpp (the graph's options).
 
 #include "foundation/qocommon.h"
 #include "platform/windowmessages.h"
@@ -19,6 +20,7 @@
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
+class QStyleOptionViewItem;
 class QTimer;
 class QToolButton;
 
@@ -144,9 +146,32 @@ public:
     // Hands the log to the measurement writer and shows the result.
     void SaveLogAndShow();
 
+    // Layouts and view options.
+    void narrowMNClick();
+    void wideMNClick();
+    void FormChangeBounds();
+    void FormResize();
+    void FormDblClick();
+    // Styles one cell of StatSG before it is drawn; row 0 is the title row.
+    void StatSGPrepareCanvas(int col, int row, QStyleOptionViewItem& canvas) const;
+    void cur_filter_mnClick();
+
+    // The graph's options.
+    void fixedscalemnClick();
+    void adaptfixmnClick();
+    void ClerGraphMNClick();
+    void runpanClick();
+    void statvClick();
+    void stataClick();
+    void statpClick();
+    void statrClick();
+    void statDMMClick();
+
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -188,6 +213,15 @@ private:
     void BeginProgramRestart();
     void ApplyProgramValues(bool slowBefore);
     void ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
+
+    void MakeLayoutConnections();
+    void MakeGraphConnections();
+    void SetMaximizeButton(bool shown);
+    void NewGraphPoint();
+
+    // Raised while the window is shown again after its title-bar buttons
+    // changed: that show is no show of the window to the user.
+    bool m_reshowing = false;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

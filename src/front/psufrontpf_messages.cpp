@@ -7,6 +7,7 @@
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "graph/qograf.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -47,7 +48,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         HlavnyCasovac->start();
         break;
     case fmShowGraph:
+        // Embedded before it is shown, so it never opens as a window of its own.
+        FormChangeBounds();
         front::ShowGraphWindow();
+        break;
+    case fmWideLayout:
+        wideMNClick();
         break;
     case fmIdentified:
         ShowDeviceInfo();
@@ -71,6 +77,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmSyncDmmZero:
         SyncDmmZero();
+        break;
+    case fmShowCursorText:
+        frontstb->showMessage(QStringLiteral(" ") + GraphCursorText);
+        break;
+    case fmNewGraphPoint:
+        NewGraphPoint();
         break;
     case fmFixDecimalSeparator:
         DecimalSeparator = '.';

@@ -23,6 +23,8 @@ target_sources(ampdesk_core PRIVATE
   front/psufrontpf_devinfo.cpp
   front/psufrontpf_display.cpp
   front/psufrontpf_dmm.cpp
+  front/psufrontpf_graph.cpp
+  front/psufrontpf_layout.cpp
   front/psufrontpf_life.cpp
   front/psufrontpf_log.cpp
   front/psufrontpf_messages.cpp

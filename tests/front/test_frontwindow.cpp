@@ -284,6 +284,9 @@ TEST_F(FrontTest, EveryMenuBarItemShowsAtTheDesignWidth)
         {"Not Connected", "&output", nullptr},
         {"Error: 10003", "&OUTPUT ON", "?s"},
     };
+    SettleMenuBar();
+    // The bar keeps its height whatever font fits; the client area stays.
+    const int barHeight = bar->height();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timerinf);
         window->timerinfMN->setText(QString::fromUtf8(c.timerinf));
@@ -305,6 +308,7 @@ TEST_F(FrontTest, EveryMenuBarItemShowsAtTheDesignWidth)
             EXPECT_GE(button->width(), button->sizeHint().width());
         }
         EXPECT_LE(corner->geometry().right(), bar->width());
+        EXPECT_EQ(bar->height(), barHeight);
     }
     // The drop-down menus keep the window's font.
     EXPECT_EQ(window->settmn->font(), window->font());

@@ -12,3 +12,4 @@ ampdesk_test(test_front_program_instrument front/test_program_link.cpp front/pro
 ampdesk_test(test_front_dmm_rules front/test_dmmpanel_rules.cpp)
 ampdesk_test(test_front_dmm front/test_dmmpanel_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_dmm_instrument front/test_dmmpanel_link.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_layout front/test_layout.cpp front/frontfixture.cpp front/frontfixture.h)
