@@ -1,7 +1,9 @@
 #include "front/psufrontpf.h"
 
 #include "foundation/qocommon.h"
+#include "front/desktoptitle.h"
 #include "front/eventhook.h"
+#include "front/menubarfit.h"
 #include "front/outputpictures.h"
 #include "graph/ngraff.h"
 
@@ -9,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -61,9 +64,8 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
     // The output switch and the communication status sit at the right end of
-    // the menu bar. The narrow window's bar cannot hold every item; what does
-    // not fit goes to the bar's overflow menu, and the output switch must not
-    // be among it. Its shortcut and access key stay with the window.
+    // the menu bar, where the bar's overflow menu never takes them. Its
+    // shortcut and access key stay with the window.
     auto* corner = new QWidget(frontmenu);
     auto* cornerRow = new QHBoxLayout(corner);
     cornerRow->setContentsMargins(0, 0, 0, 0);
@@ -84,6 +86,10 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     addAction(OutputMN);
     auto* outputAccess = new QShortcut(QKeySequence(Qt::ALT + Qt::Key_O), this);
     connect(outputAccess, &QShortcut::activated, OutputMN, &QAction::trigger);
+    // The narrow window's bar must still show every item, the run time too.
+    new front::MenuBarFit(frontmenu);
+    // The application title, readings included, where the desktop shows it.
+    new front::DesktopTitle(this, vatittlemn);
 
     // The user's own work on a set-value bar (click, drag, keys) makes it the
     // active control, which is what lets its changes apply at once.
@@ -98,7 +104,11 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     const int columnWidths[] = {48, 105, 72, 64, 66};
     for (int col = 0; col < 5; ++col)
         vacurvesg->setColumnWidth(col, columnWidths[col]);
-    StatSG->setColumnWidth(0, 100);
+    // Every column readable without scrolling: the titles take what they
+    // need, the four value columns share the rest.
+    StatSG->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int col = 1; col < 5; ++col)
+        StatSG->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
     frontstb->showMessage(QStringLiteral("text"));
 
     // Sized from the client area, so the menu bar's height is added.
@@ -240,6 +250,13 @@ bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
             else
                 FormKeyUp(key);
         }
+        break;
+    case QEvent::StatusTip:
+        // The status bar carries the program's own texts until it writes the
+        // next one; the toolkit's status tips (a pointer passing over a menu
+        // item) would wipe them.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+            return true;
         break;
     case QEvent::MouseButtonDblClick:
         if (watched == psuinfost->viewport())

@@ -92,6 +92,8 @@ public:
     void nastvoltExecute();
     void nastprudExecute();
     void ApplySetValues(bool slow);
+    // The next step of a running slow change, made at each displayed reading.
+    void NextSlowStep();
     void ApplyOutputState();
     void OutputMNClick();
     void outputClick();
@@ -194,6 +196,7 @@ private:
     void SetEditKeyPress(const SetSide& side, QChar& key);
     void SetBarChange(const SetSide& side);
     void SetEditWheel(const SetSide& side, int positions);
+    void ApplySetValuesAs(bool slow, bool nextStepOnly);
     void ShowOutputState(bool on);
     void ShowLimitFlags(qint32 statusWord);
     void ShowStatisticsGrid();

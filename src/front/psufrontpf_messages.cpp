@@ -27,7 +27,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
             EvaluateProgram();
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
-            ApplySetValues(true);
+            NextSlowStep();
         break;
     case fmProcessReading:
         ShowMeasurement(false, LastCommTime);

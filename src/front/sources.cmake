@@ -1,6 +1,8 @@
 target_sources(ampdesk_core PRIVATE
   front/aboutbox.cpp
   front/aboutbox.h
+  front/desktoptitle.cpp
+  front/desktoptitle.h
   front/displayrules.cpp
   front/displayrules.h
   front/dmmpanel.cpp
@@ -9,6 +11,8 @@ target_sources(ampdesk_core PRIVATE
   front/eventhook.h
   front/hintsettings.cpp
   front/hintsettings.h
+  front/menubarfit.cpp
+  front/menubarfit.h
   front/outputpictures.cpp
   front/outputpictures.h
   front/peerwindows.cpp

@@ -134,6 +134,8 @@ void ResetReadingGlobals()
     SlowBaseCurrent = 0;
     SlowStepVoltage = 0;
     SlowStepCurrent = 0;
+    SlowMadeVoltage = 0;
+    SlowMadeCurrent = 0;
 }
 
 void ResetFrontGlobals()
