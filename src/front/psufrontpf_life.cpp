@@ -11,6 +11,7 @@
 #include "front/qofront.h"
 #include "front/statistics.h"
 #include "front/widgetprops.h"
+#include "graph/qograf.h"
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
@@ -118,6 +119,9 @@ void TPsuFrontpF::FormShow()
         if (height() > workHeight)
             resize(width(), workHeight);
     }
+
+    GraphFixedScale = fixedscalemn->isChecked();
+    GraphAdaptiveScale = adaptfixmn->isChecked();
 
     if (DarkTheme) {
         SetColor(panelp, 0x202020);
