@@ -11,3 +11,6 @@ target_compile_definitions(test_app_process PRIVATE
 
 # Runs the start-up sequence in-process.
 ampdesk_test(test_app_startup app/test_startup.cpp)
+
+# Saves and loads the configuration through the start-up, in-process.
+ampdesk_test(test_app_configuration app/test_configuration.cpp)

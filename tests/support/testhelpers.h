@@ -1,7 +1,15 @@
 #pragma once
-// Small helpers for tests that wait on the event loop.
+// Small helpers for tests that wait on the event loop or look at files.
+
+#include <QByteArray>
+#include <QString>
 
 #include <functional>
 
 // Processes events until cond() holds or timeoutMs passes; returns cond().
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+
+// Replaces the file's content; a test failure when it cannot.
+void WriteFileBytes(const QString& path, const QByteArray& data);
+// The whole content of the file, or "<unreadable>".
+QByteArray ReadFileBytes(const QString& path);
