@@ -22,3 +22,4 @@ ampdesk_test(test_front_about_instrument front/test_about_link.cpp front/frontfi
 ampdesk_test(test_front_filerules front/test_configfile.cpp front/test_timingfile.cpp)
 ampdesk_test(test_front_config front/test_config_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_timing front/test_timing_window.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_savefaults front/test_savefaults.cpp front/frontfixture.cpp front/frontfixture.h)

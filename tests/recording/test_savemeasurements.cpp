@@ -15,14 +15,12 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -37,30 +35,6 @@ LogRecord Record(double volt, double amp, qint32 status, double time = When)
 {
     return MakeRecord(volt, amp, status, time);
 }
-
-// As root every file is writable. For the length of one save the test takes
-// an ordinary user's file rights; the writer thread, started meanwhile,
-// inherits them.
-class OrdinaryFileRights {
-public:
-    OrdinaryFileRights() : m_root(::geteuid() == 0)
-    {
-        if (m_root) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-        }
-    }
-    ~OrdinaryFileRights()
-    {
-        if (m_root) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-
-private:
-    bool m_root;
-};
 
 class SaveTest : public ::testing::Test {
 protected:
@@ -310,8 +284,7 @@ TEST_F(SaveTest, IdentityTextsCannotLeaveTheMeasurementFolder)
 TEST_F(SaveTest, FileErrorsAreShownAndTheirRowsWrittenLater)
 {
     const QString file = FileIn(Measured());
-    rlimit savedFileLimit{};
-    ::getrlimit(RLIMIT_FSIZE, &savedFileLimit);
+    std::unique_ptr<FileSizeLimit> sizeLimit;
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -359,13 +332,10 @@ TEST_F(SaveTest, FileErrorsAreShownAndTheirRowsWrittenLater)
              f.open(QIODevice::WriteOnly);
              f.write(Header4.c_str());
              f.close();
-             std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit{rlim_t(Header4.size() + 40), savedFileLimit.rlim_max};
-             ::setrlimit(RLIMIT_FSIZE, &limit);
+             sizeLimit = std::make_unique<FileSizeLimit>(Header4.size() + 40);
          },
          false, "Error in file operation Write: File too large\n" + file,
-         {"Measurements to file: 2 " + file},
-         [&] { ::setrlimit(RLIMIT_FSIZE, &savedFileLimit); }},
+         {"Measurements to file: 2 " + file}, [&] { sizeLimit.reset(); }},
         {"a file in place of the folder",
          [&] {
              QFile f(Measured());

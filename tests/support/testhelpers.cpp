@@ -6,6 +6,12 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -32,4 +38,38 @@ QByteArray ReadFileBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<unreadable>");
     return f.readAll();
+}
+
+OrdinaryFileRights::OrdinaryFileRights() : m_root(::geteuid() == 0)
+{
+    if (m_root) {
+        ::setfsgid(65534);
+        ::setfsuid(65534);
+    }
+}
+
+OrdinaryFileRights::~OrdinaryFileRights()
+{
+    if (m_root) {
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes)
+{
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    m_soft = saved.rlim_cur;
+    m_hard = saved.rlim_max;
+    // The write is to fail, not to end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(bytes), saved.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    const rlimit saved{rlim_t(m_soft), rlim_t(m_hard)};
+    ::setrlimit(RLIMIT_FSIZE, &saved);
 }

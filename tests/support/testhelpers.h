@@ -13,3 +13,31 @@ bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
 void WriteFileBytes(const QString& path, const QByteArray& data);
 // The whole content of the file, or "<unreadable>".
 QByteArray ReadFileBytes(const QString& path);
+
+// As root every file is writable. For its lifetime this takes an ordinary
+// user's file rights on the calling thread; threads started meanwhile
+// inherit them.
+class OrdinaryFileRights {
+public:
+    OrdinaryFileRights();
+    ~OrdinaryFileRights();
+    OrdinaryFileRights(const OrdinaryFileRights&) = delete;
+    OrdinaryFileRights& operator=(const OrdinaryFileRights&) = delete;
+
+private:
+    bool m_root;
+};
+
+// For its lifetime no file of the process can grow beyond the given size: a
+// write past it fails with EFBIG, as a full disk fails a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_soft;
+    unsigned long long m_hard;
+};
