@@ -17,6 +17,8 @@
 
 namespace {
 
+const char* const Utf8Bom = "\xEF\xBB\xBF";
+
 QString Fold(const QString& name)
 {
     return name.toCaseFolded();
@@ -192,7 +194,7 @@ void IniFile::Load()
         return;
     }
     m_fileRead = true;
-    if (data.startsWith("\xEF\xBB\xBF"))
+    if (data.startsWith(Utf8Bom))
         data.remove(0, 3);
     int start = 0;
     while (start < data.size()) {
@@ -355,6 +357,12 @@ QByteArray IniFile::Serialize() const
         for (const Line& line : s.lines)
             out += line.raw + '\n';
     }
+    // A line that began with a byte-order mark behind blank lines would come
+    // first, where the mark is dropped when reading and the line would mean
+    // something else ("\xEF\xBB\xBF[S]" a section); an empty line keeps it as
+    // it was read.
+    if (out.startsWith(Utf8Bom))
+        out.prepend('\n');
     return out;
 }
 

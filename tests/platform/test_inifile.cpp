@@ -380,6 +380,22 @@ TEST_F(IniTest, ForeignBinaryBytesSurviveASave)
     EXPECT_EQ(ReadFileBytes(Path("bin.ini")), before + "\n[New]\nK=1\n");
 }
 
+// A byte-order mark is only one at the very start. A line that begins with
+// one behind blank lines means nothing, and a save, which drops blank lines,
+// must not move it to the start, where it would become a section.
+TEST_F(IniTest, AByteOrderMarkBehindBlankLinesStaysWhatItWas)
+{
+    WriteFileBytes(Path("bom.ini"), "\n\xEF\xBB\xBF[A]\nK=1\n[B]\nK=2\n");
+    IniFile ini(Path("bom.ini"));
+    ASSERT_EQ(ini.ReadString("A", "K", "none"), "none");
+    ini.WriteInteger("B", "N", 3);
+    ASSERT_TRUE(ini.UpdateFile());
+    const IniFile back(Path("bom.ini"));
+    EXPECT_EQ(back.ReadString("A", "K", "none"), "none");
+    EXPECT_EQ(back.ReadString("B", "K", "none"), "2");
+    EXPECT_EQ(back.ReadString("B", "N", "none"), "3");
+}
+
 TEST_F(IniTest, DoublesReadBackAsWritten)
 {
     const double max = std::numeric_limits<double>::max();
