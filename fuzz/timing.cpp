@@ -1,0 +1,79 @@
+// The timing-file reader on any file content, and what it read written back
+// and read again: the durations come back exactly, the millivolts and
+// milliamperes at most one below (the write truncates value x 1000).
+#include "fuzzinput.h"
+
+#include "foundation/qocommon.h"
+#include "front/timingfile.h"
+#include "platform/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString WorkFolder()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        const QString shm = QStringLiteral("/dev/shm");
+        dir = std::make_unique<QTemporaryDir>(
+            (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
+            + QStringLiteral("/ampdesk-fuzz-timing-XXXXXX"));
+    }
+    return dir->path();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(f.write(bytes) == bytes.size());
+}
+
+// A stored thousandth read back through the table's double.
+bool CloseBelow(double again, double first)
+{
+    const double a = std::round(again * 1000);
+    const double f = std::round(first * 1000);
+    return a == f || a == f - 1;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString path = WorkFolder() + QStringLiteral("/Default.time");
+    WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), int(size)));
+
+    std::vector<ProgramStep> table(StepTableSize);
+    const int last = front::ReadCurveSection(IniFile(path), table.data());
+    FUZZ_CHECK(last >= 2 && last <= 999);
+    for (int row = last + 1; row <= 999; ++row)
+        FUZZ_CHECK(table[size_t(row)].Duration < 0);
+
+    // Saved as the grid holds it (the title row and rows 1 to last).
+    {
+        IniFile out(path);
+        front::WriteCurveSection(out, table.data(), last + 1);
+        FUZZ_CHECK_MSG(out.UpdateFile(), out.ErrorMessage());
+    }
+    std::vector<ProgramStep> again(StepTableSize);
+    const int lastAgain = front::ReadCurveSection(IniFile(path), again.data());
+    FUZZ_CHECK(lastAgain == last);
+    for (int row = 1; row <= last; ++row) {
+        const ProgramStep& a = again[size_t(row)];
+        const ProgramStep& f = table[size_t(row)];
+        FUZZ_CHECK(a.Duration == f.Duration);
+        FUZZ_CHECK_MSG(CloseBelow(a.Volt, f.Volt), QString::number(f.Volt, 'g', 17));
+        FUZZ_CHECK_MSG(CloseBelow(a.Ampe, f.Ampe), QString::number(f.Ampe, 'g', 17));
+    }
+    FUZZ_CHECK(front::WithTimingExtension(path).endsWith(QStringLiteral(".time")));
+    return 0;
+}
