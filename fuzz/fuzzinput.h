@@ -4,13 +4,17 @@
 // the input as a crash and the replay test fails on it.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #define FUZZ_CHECK(cond)                                                                          \
     do {                                                                                          \
@@ -98,5 +102,19 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
 };
+
+// A folder of the run for the files a target writes, in memory where there is
+// such a place: every save there is synced.
+inline QString WorkFolder()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        dir = std::make_unique<QTemporaryDir>(
+            (shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath())
+            + QStringLiteral("/ampdesk-fuzz-XXXXXX"));
+    }
+    return dir->path();
+}
 
 } // namespace fuzzinput

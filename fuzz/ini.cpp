@@ -6,13 +6,10 @@
 #include "platform/inifile.h"
 #include "platform/numtext.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,19 +19,6 @@ namespace {
 const char* const Sections[] = {"Device", "Program", "Curve"};
 const char* const Keys[] = {"Address", "Port", "InitString0", "ResetOnConnect", "SaveMeasEvery",
                             "ThermCoefA", "MonospaceFont", "Duration001", "Volt999", "ampe010"};
-
-// A folder in memory where there is one: every write is synced.
-QString WorkFolder()
-{
-    static std::unique_ptr<QTemporaryDir> dir;
-    if (!dir) {
-        const QString shm = QStringLiteral("/dev/shm");
-        dir = std::make_unique<QTemporaryDir>(
-            (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
-            + QStringLiteral("/ampdesk-fuzz-ini-XXXXXX"));
-    }
-    return dir->path();
-}
 
 QString Name(const QString& text) { return text.toCaseFolded(); }
 
@@ -82,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecimalSeparator = '.';
     fuzzinput::Input in(data, size);
     const QByteArray content = in.Bytes(255) + in.Bytes(255);
-    const QString path = WorkFolder() + QStringLiteral("/Quolt-PSU.ini");
+    const QString path = fuzzinput::WorkFolder() + QStringLiteral("/Quolt-PSU.ini");
     {
         QFile f(path);
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -18,13 +18,20 @@ bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // Blanks, an optional sign, digits with at most one point (at least one
 // digit), an optional exponent with digits; nothing after.
-bool FloatGrammar(const std::string& s)
+// Where the number proper starts: behind the blanks and an optional sign.
+size_t NumberStart(const std::string& s)
 {
     size_t i = 0;
     while (i < s.size() && Blank(s[i]))
         ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
+    return i;
+}
+
+bool FloatGrammar(const std::string& s)
+{
+    size_t i = NumberStart(s);
     int digits = 0;
     while (i < s.size() && Digit(s[i]))
         ++i, ++digits;
@@ -50,11 +57,7 @@ bool FloatGrammar(const std::string& s)
 
 bool IntGrammar(const std::string& s)
 {
-    size_t i = 0;
-    while (i < s.size() && Blank(s[i]))
-        ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
+    size_t i = NumberStart(s);
     const size_t first = i;
     while (i < s.size() && Digit(s[i]))
         ++i;

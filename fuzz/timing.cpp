@@ -7,28 +7,12 @@
 #include "front/timingfile.h"
 #include "platform/inifile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
-
-QString WorkFolder()
-{
-    static std::unique_ptr<QTemporaryDir> dir;
-    if (!dir) {
-        const QString shm = QStringLiteral("/dev/shm");
-        dir = std::make_unique<QTemporaryDir>(
-            (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath())
-            + QStringLiteral("/ampdesk-fuzz-timing-XXXXXX"));
-    }
-    return dir->path();
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -49,7 +33,7 @@ bool CloseBelow(double again, double first)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString path = WorkFolder() + QStringLiteral("/Default.time");
+    const QString path = fuzzinput::WorkFolder() + QStringLiteral("/Default.time");
     WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), int(size)));
 
     std::vector<ProgramStep> table(StepTableSize);
