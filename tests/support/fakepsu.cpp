@@ -45,7 +45,7 @@ QByteArray Fixed3(double v)
         v = 0;
     if (std::fabs(v) < 0.0005)
         v = 0; // no "-0.000"
-    char buf[64];
+    char buf[400]; // room for every finite double in fixed notation
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
     return QByteArray(buf, static_cast<int>(r.ptr - buf));
 }
