@@ -11,3 +11,6 @@ target_compile_definitions(test_app_process PRIVATE
 
 # Runs the start-up sequence in-process.
 ampdesk_test(test_app_startup app/test_startup.cpp)
+
+# Misbehaving instruments against the whole set of windows.
+ampdesk_test(test_app_faults app/test_instrument_faults.cpp front/frontfixture.cpp front/frontfixture.h)
