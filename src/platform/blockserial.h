@@ -69,8 +69,8 @@ public:
     // why: ErrTimeout, EIO when the other side has hung up, ErrMaxBuffer when
     // more than MaxLineLength bytes came without a line end; those are
     // dropped). Bytes after the line, or of a line not yet ended, stay
-    // buffered for the next call. The bytes held never exceed about
-    // MaxLineLength plus one read, whatever arrives.
+    // buffered for the next call. Whatever arrives, the memory held for
+    // input stays within a small multiple of MaxLineLength.
     QByteArray RecvString(int timeoutMs);
     // Whatever arrives within timeoutMs (at least the first byte, then what
     // is waiting); the empty text with ErrTimeout when nothing came.
