@@ -5,6 +5,7 @@
 //   line_assembly [--megabytes N]   (size of the stream, default 64)
 
 #include "platform/blockserial.h"
+#include "support/testhelpers.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -59,34 +60,34 @@ double ThreadCpuSeconds()
            + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
+// The port on a pseudo-terminal whose master side the benchmark writes.
+struct Line {
+    Pty pty;
+    BlockSerial port;
+    bool open()
+    {
+        port.Connect(QString::fromLocal8Bit(pty.path));
+        port.setConvertLineEnd(true);
+        if (port.LastError() != 0)
+            std::printf("no pseudo-terminal\n");
+        return port.LastError() == 0;
+    }
+};
+
 long ResidentKiB()
 {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * ::sysconf(_SC_PAGESIZE) / 1024;
-}
-
-bool Open(BlockSerial& port, const Pty& pty)
-{
-    port.Connect(QString::fromLocal8Bit(pty.path));
-    port.setConvertLineEnd(true);
-    return port.LastError() == 0;
+    return ResidentBytes() / 1024;
 }
 
 // One line of `length` bytes that arrives in pieces of 1 to maxPiece bytes,
 // each piece read as soon as it is in, as from an instrument at serial speed.
 void PiecewiseLine(int length, int maxPiece)
 {
-    Pty pty;
-    BlockSerial port;
-    if (!Open(port, pty)) {
-        std::printf("no pseudo-terminal\n");
+    Line serial;
+    if (!serial.open())
         return;
-    }
+    const Pty& pty = serial.pty;
+    BlockSerial& port = serial.port;
     std::string line;
     for (int i = 0; i < length; ++i)
         line += char('a' + i % 26);
@@ -111,12 +112,11 @@ void PiecewiseLine(int length, int maxPiece)
 // A full buffer of short lines, taken one by one.
 void ShortLines(int totalBytes)
 {
-    Pty pty;
-    BlockSerial port;
-    if (!Open(port, pty)) {
-        std::printf("no pseudo-terminal\n");
+    Line serial;
+    if (!serial.open())
         return;
-    }
+    const Pty& pty = serial.pty;
+    BlockSerial& port = serial.port;
     const std::string line = "12.000,1.500,18.000,OFF,OFF,OFF,1\r\n";
     const int lines = totalBytes / int(line.size());
     std::thread writer([&] {
@@ -143,12 +143,11 @@ void ShortLines(int totalBytes)
 // A stream without line ends, read as the link reads it.
 void StreamWithoutLineEnds(long megabytes)
 {
-    Pty pty;
-    BlockSerial port;
-    if (!Open(port, pty)) {
-        std::printf("no pseudo-terminal\n");
+    Line serial;
+    if (!serial.open())
         return;
-    }
+    const Pty& pty = serial.pty;
+    BlockSerial& port = serial.port;
     std::atomic<bool> done{false};
     std::thread writer([&] {
         const std::string block(1 << 16, 'x');

@@ -24,8 +24,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -64,14 +62,6 @@ protected:
         }
     }
 };
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 qint64 percentile(std::vector<qint64> v, double p)
 {
@@ -167,12 +157,12 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
     mainSink.readingTicks.clear();
     // A real event loop, as in the program: the GUI thread sleeps until the
     // link hands it a fetch or a post, so its answer time is not a poll's.
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = ProcessCpuSeconds();
     const qint64 start = TickCount64();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    const double cpu = cpuSeconds() - cpuStart;
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     const double elapsed = double(TickCount64() - start) / 1000.0;
     const std::vector<qint64> intervals = mainSink.intervals;
 

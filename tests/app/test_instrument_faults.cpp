@@ -23,7 +23,6 @@
 #include <QTimer>
 
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,24 +60,9 @@ void PrintTo(const FaultCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// CPU time of the whole process, in seconds.
-double ProcessCpuSeconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(use.ru_utime) + seconds(use.ru_stime);
-}
-
 double ResidentMB()
 {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return double(ResidentBytes()) / (1024.0 * 1024.0);
 }
 
 // The event loop as the program runs it: asleep until something is due, so

@@ -10,22 +10,7 @@
 
 #include <QElapsedTimer>
 
-#include <sys/resource.h>
-
 #include <cmath>
-
-namespace {
-
-// CPU time the whole process has used so far, in seconds.
-double ProcessCpuSeconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(use.ru_utime) + seconds(use.ru_stime);
-}
-
-} // namespace
 
 TEST_F(LinkTest, MeasurementsArePublishedAndPosted)
 {

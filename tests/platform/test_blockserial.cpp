@@ -20,7 +20,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -321,19 +320,6 @@ TEST_F(SerialOnPty, LineWithoutEndIsBoundedAndDropped)
     EXPECT_TRUE(line.isEmpty());
     EXPECT_EQ(code, 9996);
     EXPECT_EQ(BlockSerial::GetErrorDesc(code), QStringLiteral("Maximal buffer length exceeded"));
-}
-
-// Resident memory of this process, in bytes.
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * ::sysconf(_SC_PAGESIZE);
 }
 
 // 16 MB without a single line end, read as the link reads: every 64 KiB are
