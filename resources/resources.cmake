@@ -23,9 +23,22 @@ add_custom_command(
   COMMENT "Writing the version block"
   VERBATIM)
 
+# The picture shown at start: drawn by a host program, so that no binary
+# lives in the sources.
+add_executable(mkzobrazok ${PROJECT_SOURCE_DIR}/cmake/mkzobrazok/mkzobrazok.cpp)
+target_link_libraries(mkzobrazok PRIVATE Qt5::Gui)
+ampdesk_warnings(mkzobrazok)
+add_custom_command(
+  OUTPUT ${AMPDESK_GENERATED_RESOURCES}/zobrazok.png
+  COMMAND mkzobrazok ${AMPDESK_GENERATED_RESOURCES}/zobrazok.png
+  DEPENDS mkzobrazok
+  COMMENT "Drawing the start picture"
+  VERBATIM)
+
 configure_file(${AMPDESK_RESOURCE_SOURCES}/ampdesk.qrc
   ${AMPDESK_GENERATED_RESOURCES}/ampdesk.qrc @ONLY)
 target_sources(ampdesk_core PRIVATE
   ${AMPDESK_GENERATED_RESOURCES}/ampdesk.qrc
   ${AMPDESK_GENERATED_RESOURCES}/versionblock.bin
+  ${AMPDESK_GENERATED_RESOURCES}/zobrazok.png
 )

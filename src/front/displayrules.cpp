@@ -60,7 +60,7 @@ BarPlace AmpBarPlace(double amp, double maxAmp, BarPlace now)
         const int width = TruncLimited(amp / maxAmp * -BarSpan, -Unlimited, Unlimited) + 1;
         return {BarRight - width, width};
     }
-    return now;
+    return amp == 0 ? BarPlace{now.left, 0} : now;
 }
 
 BarPlace WattBarPlace(double watt, double maxPower, BarPlace now)
@@ -74,7 +74,7 @@ BarPlace WattBarPlace(double watt, double maxPower, BarPlace now)
             Limited(TruncLimited(watt / maxPower * -BarSpan, 0, WattBarMax) + 1, 1, WattBarMax);
         return {Limited(BarRight - width, 1, WattBarMax), width};
     }
-    return now;
+    return watt == 0 ? BarPlace{now.left, 0} : now;
 }
 
 BarPlace DmmBarPlace(double value, double range, bool thermistorMode, BarPlace display,

@@ -16,8 +16,8 @@ struct BarPlace {
 };
 
 // The load bars span 207 pixels from their left edge at 6; a negative value
-// draws its bar leftward from the right edge at 215. Each takes the bar's
-// present place for the cases that leave it unchanged.
+// draws its bar leftward from the right edge at 215. A zero reading (the
+// output off, or nothing read yet) empties the bar where it stands.
 BarPlace VoltBarPlace(double volt, double maxVolt, BarPlace now);
 BarPlace AmpBarPlace(double amp, double maxAmp, BarPlace now);
 BarPlace WattBarPlace(double watt, double maxPower, BarPlace now);

@@ -1,7 +1,8 @@
 #include "front/eventhook.h"
 
-#include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 namespace {
 
@@ -25,6 +26,14 @@ private:
 void InstallEventHook(QObject* target, std::function<bool(QEvent*)> handler)
 {
     new EventHook(target, std::move(handler));
+}
+
+bool IsLeftClick(const QWidget* widget, const QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos());
 }
 
 bool TypedKeyCharacter(const QKeyEvent* key, QChar& typed)

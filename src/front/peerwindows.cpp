@@ -67,6 +67,12 @@ void ShowGraphWindow()
     }
 }
 
+void RefreshGraph()
+{
+    if (NgrafF)
+        NgrafF->RefreshGraph();
+}
+
 void SetApplicationTitle(const QString& title)
 {
     QCoreApplication::setApplicationName(title);

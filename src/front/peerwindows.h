@@ -26,6 +26,8 @@ void ShowCommWindow();
 bool GraphWindowVisible();
 // Shows the graph window and brings it to the front.
 void ShowGraphWindow();
+// Hands the graph window a new graph point.
+void RefreshGraph();
 
 // The title the desktop shows for the application, the one start-up sets.
 void SetApplicationTitle(const QString& title);

@@ -1,13 +1,16 @@
 #include "front/psufrontpf.h"
 
 #include "foundation/qocommon.h"
+#include "front/desktoptitle.h"
 #include "front/eventhook.h"
+#include "front/menubarfit.h"
 #include "front/outputpictures.h"
+#include "graph/ngraff.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -21,15 +24,10 @@ TPsuFrontpF* PsuFrontpF = nullptr;
 
 namespace {
 
-// Labels and panels have no click of their own: a left button released over
-// the widget is one.
 bool Clicked(const QWidget* widget, QEvent* event, const std::function<void()>& handler)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos()))
-            handler();
-    }
+    if (IsLeftClick(widget, event))
+        handler();
     return false;
 }
 
@@ -56,18 +54,10 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     HlavnyCasovac = new QTimer(this);
     HlavnyCasovac->setObjectName(QStringLiteral("HlavnyCasovac"));
     HlavnyCasovac->setInterval(100);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
     // The output switch and the communication status sit at the right end of
-    // the menu bar. The narrow window's bar cannot hold every item; what does
-    // not fit goes to the bar's overflow menu, and the output switch must not
-    // be among it. Its shortcut and access key stay with the window.
+    // the menu bar, where the bar's overflow menu never takes them. Its
+    // shortcut and access key stay with the window.
     auto* corner = new QWidget(frontmenu);
     auto* cornerRow = new QHBoxLayout(corner);
     cornerRow->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +78,10 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     addAction(OutputMN);
     auto* outputAccess = new QShortcut(QKeySequence(Qt::ALT + Qt::Key_O), this);
     connect(outputAccess, &QShortcut::activated, OutputMN, &QAction::trigger);
+    // The narrow window's bar must still show every item, the run time too.
+    new front::MenuBarFit(frontmenu);
+    // The application title, readings included, where the desktop shows it.
+    new front::DesktopTitle(this, vatittlemn);
 
     // The user's own work on a set-value bar (click, drag, keys) makes it the
     // active control, which is what lets its changes apply at once.
@@ -102,7 +96,11 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     const int columnWidths[] = {48, 105, 72, 64, 66};
     for (int col = 0; col < 5; ++col)
         vacurvesg->setColumnWidth(col, columnWidths[col]);
-    StatSG->setColumnWidth(0, 100);
+    // Every column readable without scrolling: the titles take what they
+    // need, the four value columns share the rest.
+    StatSG->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    for (int col = 1; col < 5; ++col)
+        StatSG->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
     frontstb->showMessage(QStringLiteral("text"));
 
     // Sized from the client area, so the menu bar's height is added.
@@ -112,11 +110,16 @@ TPsuFrontpF::TPsuFrontpF(QWidget* parent) : QMainWindow(parent)
     MakeConnections();
     SetUpStepGrid();
     MakeProgramConnections();
+    MakeAboutConnections();
     FormCreate();
 }
 
 TPsuFrontpF::~TPsuFrontpF()
 {
+    // The graph window is only embedded here; it lives on without the
+    // main window.
+    if (NgrafF && NgrafF->parentWidget() == centralwidget)
+        NgrafF->setParent(nullptr);
     FormDestroy();
     if (PsuFrontpF == this)
         PsuFrontpF = nullptr;
@@ -125,6 +128,9 @@ TPsuFrontpF::~TPsuFrontpF()
 void TPsuFrontpF::MakeConnections()
 {
     connect(opendatadirmn, &QAction::triggered, this, &TPsuFrontpF::opendatadirmnClick);
+    connect(readtimingmn, &QAction::triggered, this, &TPsuFrontpF::readtimingmnClick);
+    connect(savetimesmn, &QAction::triggered, this, &TPsuFrontpF::savetimesmnClick);
+    connect(saveasmn, &QAction::triggered, this, &TPsuFrontpF::saveasmnClick);
     connect(exitmn, &QAction::triggered, this, &TPsuFrontpF::exitmnClick);
     connect(commmn, &QAction::triggered, this, &TPsuFrontpF::commmnClick);
     connect(connectmi, &QAction::triggered, this, &TPsuFrontpF::connectmiClick);
@@ -166,6 +172,8 @@ void TPsuFrontpF::MakeConnections()
         return Clicked(infoDMM, e, [this] { infoDMMClick(); });
     });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
+    MakeLayoutConnections();
+    MakeGraphConnections();
 
     psuinfost->viewport()->installEventFilter(this);
     centralwidget->installEventFilter(this);
@@ -205,7 +213,7 @@ void TPsuFrontpF::customEvent(QEvent* event)
 void TPsuFrontpF::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !m_reshowing)
         FormShow();
 }
 
@@ -238,13 +246,28 @@ bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
                 FormKeyUp(key);
         }
         break;
+    case QEvent::StatusTip:
+        // The status bar carries the program's own texts until it writes the
+        // next one; the toolkit's status tips (a pointer passing over a menu
+        // item) would wipe them.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+            return true;
+        break;
     case QEvent::MouseButtonDblClick:
         if (watched == psuinfost->viewport())
             psuinfostDblClick();
+        // A double click that no control takes reaches the client area;
+        // only one on a free spot of it counts.
+        if (watched == centralwidget
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && !centralwidget->childAt(static_cast<QMouseEvent*>(event)->pos()))
+            FormDblClick();
         break;
     case QEvent::Resize:
         if (watched == centralwidget) {
             AnchorTabInfo(static_cast<QResizeEvent*>(event)->size().height());
+            // In the wide layout the graph's height follows the page control's.
+            FormChangeBounds();
         }
         break;
     default:

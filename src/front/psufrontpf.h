@@ -7,8 +7,10 @@
 // psufrontpf_devinfo.cpp (device information and titles),
 // psufrontpf_display.cpp (readings and statistics), psufrontpf_setvalues.cpp
 // (set values and output), psufrontpf_steps.cpp (step grid),
-// psufrontpf_program.cpp (timed program and main timer) and psufrontpf_dmm.cpp
-// (the multimeter panel).
+// psufrontpf_program.cpp (timed program and main timer), psufrontpf_dmm.cpp
+// (the multimeter panel), psufrontpf_layout.cpp (layouts and view options),
+// psufrontpf_graph.cpp (the graph's options) and psufrontpf_about.cpp (about
+// box, maker's page, start picture and the slow-change item).
 
 #include "foundation/qocommon.h"
 #include "platform/windowmessages.h"
@@ -16,9 +18,11 @@
 
 #include <QMainWindow>
 
+class IniFile;
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
+class QStyleOptionViewItem;
 class QTimer;
 class QToolButton;
 
@@ -34,8 +38,9 @@ public:
 
     // Components the layout file cannot hold.
     QTimer* HlavnyCasovac;     // main timer, 100 ms, disabled until the first show
-    QFileDialog* SaveDialog1;  // timing files
-    QFileDialog* OpenDialog1;
+    // Timing files; made at their first use.
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
     QToolButton* OutputButton;   // shows OutputMN at the right end of the menu bar
     QToolButton* timerinfButton; // shows timerinfMN beside it
 
@@ -53,6 +58,15 @@ public:
     bool FormCloseQuery();
     void AppEndSession();
     void FormDestroy();
+
+    // Configuration file (psufrontpf_config.cpp): loaded once by start-up,
+    // saved on the user's request.
+    void LoadConfiguration();
+    void SaveConfiguration();
+    // Timing files (psufrontpf_timing.cpp).
+    void readtimingmnClick();
+    void savetimesmnClick();
+    void saveasmnClick();
 
     // Menu commands and small handlers.
     void opendatadirmnClick();
@@ -89,6 +103,8 @@ public:
     void nastvoltExecute();
     void nastprudExecute();
     void ApplySetValues(bool slow);
+    // The next step of a running slow change, made at each displayed reading.
+    void NextSlowStep();
     void ApplyOutputState();
     void OutputMNClick();
     void outputClick();
@@ -119,7 +135,13 @@ public:
     void restartmClick();
     void setactualmnClick();
     void HlavnyCasovacTimer();
+
+    // About box, maker's page, start picture and the slow-change item.
+    void aboutmnClick();
+    void ShowAbout();
+    void tevraMNClick();
     void ShowSplashPicture();
+    void animateMNClick();
 
     // The multimeter panel.
     void dmmFuncRGClick();
@@ -142,9 +164,32 @@ public:
     // Hands the log to the measurement writer and shows the result.
     void SaveLogAndShow();
 
+    // Layouts and view options.
+    void narrowMNClick();
+    void wideMNClick();
+    void FormChangeBounds();
+    void FormResize();
+    void FormDblClick();
+    // Styles one cell of StatSG before it is drawn; row 0 is the title row.
+    void StatSGPrepareCanvas(int col, int row, QStyleOptionViewItem& canvas) const;
+    void cur_filter_mnClick();
+
+    // The graph's options.
+    void fixedscalemnClick();
+    void adaptfixmnClick();
+    void ClerGraphMNClick();
+    void runpanClick();
+    void statvClick();
+    void stataClick();
+    void statpClick();
+    void statrClick();
+    void statDMMClick();
+
 protected:
     void customEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -162,12 +207,17 @@ private:
     void SetEditKeyPress(const SetSide& side, QChar& key);
     void SetBarChange(const SetSide& side);
     void SetEditWheel(const SetSide& side, int positions);
+    void ApplySetValuesAs(bool slow, bool nextStepOnly);
     void ShowOutputState(bool on);
     void ShowLimitFlags(qint32 statusWord);
     void ShowStatisticsGrid();
     void ShowValues(const front::ReadingValues& values);
     void ShowDmmBar(double dmmValue);
     int MenuBarHeight() const;
+    void ApplyDisplayFonts();
+    QFileDialog* TimingDialog(bool save);
+    void ShowCurveSection(const IniFile& ini);
+    bool WriteTimingFile(const QString& path);
     void AnchorTabInfo(int centralHeight);
     void LinkStarted();
     void LinkEnded();
@@ -178,6 +228,7 @@ private:
     int CurrentStepRow() const;
     void RenumberSteps();
     void MakeProgramConnections();
+    void MakeAboutConnections();
     void ShowStepTable(int rows);
     void RunProgramEvaluation(bool restart);
     void ActivateProgramLine(int row, bool apply, bool slow);
@@ -185,6 +236,15 @@ private:
     void BeginProgramRestart();
     void ApplyProgramValues(bool slowBefore);
     void ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
+
+    void MakeLayoutConnections();
+    void MakeGraphConnections();
+    void SetMaximizeButton(bool shown);
+    void NewGraphPoint();
+
+    // Raised while the window is shown again after its title-bar buttons
+    // changed: that show is no show of the window to the user.
+    bool m_reshowing = false;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

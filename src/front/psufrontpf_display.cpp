@@ -148,7 +148,7 @@ void TPsuFrontpF::ShowStatisticsGrid()
     };
     writeRow(1, front::StatRow(StatVoltMin, StatVoltMax, StatVoltSum, StatCount, false));
     writeRow(2, front::StatRow(StatAmpMin, StatAmpMax, StatAmpSum, StatCount, false));
-    writeRow(3, front::StatRow(StatOhmMin, StatOhmMax, StatOhmSum, StatCount, false));
+    writeRow(3, front::StatRow(StatOhmMin, StatOhmMax, StatOhmSum, StatOhmCount, false));
     writeRow(4, front::StatRow(StatWattMin, StatWattMax, StatWattSum, StatCount, false));
     if (HasDmm)
         writeRow(6, front::StatRow(StatDmmMin, StatDmmMax, StatDmmSum, StatDmmCount, true));

@@ -11,6 +11,7 @@
 #include "front/qofront.h"
 #include "front/statistics.h"
 #include "front/widgetprops.h"
+#include "graph/qograf.h"
 #include "platform/cmdline.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
@@ -102,8 +103,10 @@ void TPsuFrontpF::FormShow()
     ampssb->setValue(TruncToInt(SetCurrent * 100));
 
     tabInfo->setCurrentWidget(Tabcurve);
-    SaveDialog1->setDirectory(DataDir);
-    OpenDialog1->setDirectory(DataDir);
+    for (QFileDialog* dialog : {SaveDialog1, OpenDialog1}) {
+        if (dialog)
+            dialog->setDirectory(DataDir);
+    }
     // A grid that cannot be read has been reported; the showing goes on.
     ReadStepTable();
 
@@ -116,6 +119,9 @@ void TPsuFrontpF::FormShow()
         if (height() > workHeight)
             resize(width(), workHeight);
     }
+
+    GraphFixedScale = fixedscalemn->isChecked();
+    GraphAdaptiveScale = adaptfixmn->isChecked();
 
     if (DarkTheme) {
         SetColor(panelp, 0x202020);

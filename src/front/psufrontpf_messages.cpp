@@ -7,6 +7,7 @@
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "graph/qograf.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -26,7 +27,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
             EvaluateProgram();
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
-            ApplySetValues(true);
+            NextSlowStep();
         break;
     case fmProcessReading:
         ShowMeasurement(false, LastCommTime);
@@ -47,7 +48,12 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         HlavnyCasovac->start();
         break;
     case fmShowGraph:
+        // Embedded before it is shown, so it never opens as a window of its own.
+        FormChangeBounds();
         front::ShowGraphWindow();
+        break;
+    case fmWideLayout:
+        wideMNClick();
         break;
     case fmIdentified:
         ShowDeviceInfo();
@@ -72,10 +78,19 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
     case fmSyncDmmZero:
         SyncDmmZero();
         break;
+    case fmShowCursorText:
+        frontstb->showMessage(QStringLiteral(" ") + GraphCursorText);
+        break;
+    case fmNewGraphPoint:
+        NewGraphPoint();
+        break;
     case fmFixDecimalSeparator:
         DecimalSeparator = '.';
         frontstb->showMessage(QStringLiteral(" DecimalSeparator updated on ")
                               + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        break;
+    case fmShowAbout:
+        ShowAbout();
         break;
     case fmDelayedMeasure:
     case fmDelayedDmmRange:

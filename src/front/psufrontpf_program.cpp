@@ -280,7 +280,3 @@ void TPsuFrontpF::HlavnyCasovacTimer()
         FirstTimerTick = false;
     }
 }
-
-// The splash picture belongs with the about box; until it is drawn there
-// is nothing to show on the first tick.
-void TPsuFrontpF::ShowSplashPicture() {}

@@ -56,6 +56,32 @@ bool TypedCharacter(const QKeyEvent* key, QChar& typed)
     return TypedKeyCharacter(key, typed);
 }
 
+front::SlowChange CurrentSlowChange()
+{
+    front::SlowChange change;
+    change.active = SlowChangeActive;
+    change.stepCount = SlowStepCount;
+    change.baseVoltage = SlowBaseVoltage;
+    change.baseCurrent = SlowBaseCurrent;
+    change.stepVoltage = SlowStepVoltage;
+    change.stepCurrent = SlowStepCurrent;
+    change.madeVoltage = SlowMadeVoltage;
+    change.madeCurrent = SlowMadeCurrent;
+    return change;
+}
+
+void StoreSlowChange(const front::SlowChange& change)
+{
+    SlowChangeActive = change.active;
+    SlowStepCount = change.stepCount;
+    SlowBaseVoltage = change.baseVoltage;
+    SlowBaseCurrent = change.baseCurrent;
+    SlowStepVoltage = change.stepVoltage;
+    SlowStepCurrent = change.stepCurrent;
+    SlowMadeVoltage = change.madeVoltage;
+    SlowMadeCurrent = change.madeCurrent;
+}
+
 } // namespace
 
 void TPsuFrontpF::HookSetEdit(QLineEdit* edit, void (TPsuFrontpF::*keyPress)(QChar&),
@@ -150,10 +176,15 @@ void TPsuFrontpF::ampssbChange()
 }
 
 // The wheel moves the bar (whose change handling updates the set value and
-// the edit) and sends the values whether or not the bar moved.
+// the edit) and sends the values whether or not the bar moved. Sent at once,
+// they are the values last applied, as after Shift+Enter: a running slow
+// change holds them instead of stepping on to its old target.
 void TPsuFrontpF::SetEditWheel(const SetSide& side, int positions)
 {
     side.bar->setValue(side.bar->value() + positions);
+    front::SlowChange change = CurrentSlowChange();
+    front::HoldSlowChange(change, SetVoltage, SetCurrent);
+    StoreSlowChange(change);
     SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
 }
 
@@ -209,19 +240,26 @@ void TPsuFrontpF::nastprudExecute()
 
 void TPsuFrontpF::ApplySetValues(bool slow)
 {
+    ApplySetValuesAs(slow, false);
+}
+
+// The set values may meanwhile hold what a program rewrites at each
+// evaluation without applying it; the step does not take that for a new value.
+void TPsuFrontpF::NextSlowStep()
+{
+    ApplySetValuesAs(true, true);
+}
+
+void TPsuFrontpF::ApplySetValuesAs(bool slow, bool nextStepOnly)
+{
     RequestedOutput = OutputShownOn;
 
-    front::SlowChange change{SlowChangeActive, SlowStepCount,   SlowBaseVoltage,
-                             SlowBaseCurrent,  SlowStepVoltage, SlowStepCurrent};
+    front::SlowChange change = CurrentSlowChange();
     double volt = SetVoltage;
     double amp = SetCurrent;
-    const bool stepped = front::ApplySlowChange(change, volt, amp, slow, animateMN->isChecked());
-    SlowChangeActive = change.active;
-    SlowStepCount = change.stepCount;
-    SlowBaseVoltage = change.baseVoltage;
-    SlowBaseCurrent = change.baseCurrent;
-    SlowStepVoltage = change.stepVoltage;
-    SlowStepCurrent = change.stepCurrent;
+    const bool stepped = front::ApplySlowChange(change, volt, amp, slow, animateMN->isChecked(),
+                                                nextStepOnly);
+    StoreSlowChange(change);
     SetVoltage = volt;
     SetCurrent = amp;
 

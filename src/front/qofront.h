@@ -8,6 +8,10 @@
 #include <QString>
 #include <QtGlobal>
 
+// The warning sign U+26A0 and a line feed: the about box shows it above the
+// help text, the start picture draws it.
+extern const QString MarkerText;
+
 // Layouts: the wide layout's state and the size it uses.
 extern bool WideLayout;
 extern qint32 WideWidth;
@@ -22,6 +26,9 @@ extern bool FrontShown;
 
 // Statistics: counted readings since the last clear and the tick of that clear.
 extern qint64 StatCount;
+// The points of StatCount that entered the resistance statistics: none before
+// the first resistance is measured, so that they do not dilute its mean.
+extern qint64 StatOhmCount;
 extern qint64 StatStartTick;
 // Counting paused (the point-count label toggles it); a clear asked for at the
 // end of the next reading.
@@ -46,6 +53,9 @@ extern double SlowBaseVoltage;
 extern double SlowBaseCurrent;
 extern double SlowStepVoltage;
 extern double SlowStepCurrent;
+// The values the running slow change last sent.
+extern double SlowMadeVoltage;
+extern double SlowMadeCurrent;
 
 // The tag of a set edit holds its background while no limit flag is shown:
 // clDefault while it has the focus, black otherwise.

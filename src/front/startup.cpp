@@ -109,7 +109,12 @@ void CreateStartupWindows()
     PsuFrontpF->show();
     psucomf = new Tpsucomf;
     NgrafF = new TNgrafF;
+    // The graph lives inside the main window from the start.
+    PsuFrontpF->FormChangeBounds();
     QCoreApplication::setApplicationName(ApplicationTitle);
+    QObject::connect(psucomf, &Tpsucomf::SaveConfigurationRequested, PsuFrontpF,
+                     &TPsuFrontpF::SaveConfiguration);
+    PsuFrontpF->LoadConfiguration();
 }
 
 void FinishStartup()

@@ -18,8 +18,8 @@ std::optional<QString> InfoRequestText(const QString& firstParam);
 int RunStartup();
 
 // The parts of RunStartup, in their order:
-// the main window (shown), the communication window and the graph window, and
-// the application title;
+// the main window (shown), the communication window and the graph window, the
+// application title and the stored configuration;
 void CreateStartupWindows();
 // the command-line options, the connect decision, the main window's
 // information text and the hidden message window;

@@ -46,8 +46,8 @@ ReadingValues WorkingValues(double measVolt, double measAmp, double filteredAmp,
 
 void HoldMeanResistance(qint32 statusWord)
 {
-    if (!OutputOn(statusWord) && StatCount > 0)
-        StatOhmLast = StatOhmSum / static_cast<double>(StatCount);
+    if (!OutputOn(statusWord) && StatOhmCount > 0)
+        StatOhmLast = StatOhmSum / static_cast<double>(StatOhmCount);
 }
 
 void EnterValue(double value, double& max, double& min, double& sum)
@@ -71,8 +71,12 @@ bool CountPoint(const ReadingValues& values, double dmmValue)
     if (ohmCounted) {
         EnterValue(values.ohm, StatOhmMax, StatOhmMin, StatOhmSum);
         StatOhmLast = values.ohm;
-    } else {
+        StatOhmCount += 1;
+    } else if (StatOhmLast > MinCountedOhm) {
+        // The last resistance carries on, which keeps the mean; before any
+        // was measured there is nothing to carry.
         StatOhmSum += StatOhmLast;
+        StatOhmCount += 1;
     }
 
     EnterValue(values.amp, StatAmpMax, StatAmpMin, StatAmpSum);
@@ -95,6 +99,7 @@ void ClearMainStatistics(qint64 nowTick)
     for (double* min : {&StatVoltMin, &StatAmpMin, &StatWattMin, &StatOhmMin})
         *min = StatResetMin;
     StatCount = 0;
+    StatOhmCount = 0;
     StatStartTick = nowTick;
 }
 

@@ -29,15 +29,16 @@ ReadingValues WorkingValues(double measVolt, double measAmp, double filteredAmp,
 bool OutputOn(qint32 statusWord);
 
 // With the output off the resistance display shows the mean of the points
-// counted so far (StatOhmLast := StatOhmSum / StatCount).
+// counted so far (StatOhmLast := StatOhmSum / StatOhmCount).
 void HoldMeanResistance(qint32 statusWord);
 
 // One value into its maximum, minimum and sum.
 void EnterValue(double value, double& max, double& min, double& sum);
 
 // Counts one point: R (only above 0.0001 Ohm; otherwise StatOhmLast enters
-// the sum, which keeps the mean), then current, voltage and power, and the
-// multimeter value when there is one. True when R was counted.
+// the sum, which keeps the mean, once a resistance has been measured), then
+// current, voltage and power, and the multimeter value when there is one.
+// True when R was counted.
 bool CountPoint(const ReadingValues& values, double dmmValue);
 
 // Voltage, current, power and resistance back to their reset values and the

@@ -191,6 +191,7 @@ void IniFile::Load()
         m_readError = error == ENOENT || error == ENOTDIR ? 0 : error;
         return;
     }
+    m_fileRead = true;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     int start = 0;
@@ -382,4 +383,13 @@ QString IniFile::ErrorText() const
 QString IniFile::ErrorMessage() const
 {
     return QStringLiteral("Cannot save \"%1\": %2").arg(m_fileName, ErrorText());
+}
+
+QString IniFile::ReadErrorMessage() const
+{
+    if (m_readError == 0)
+        return QString();
+    return QStringLiteral("Cannot read \"%1\": %2")
+        .arg(m_fileName,
+             QString::fromLocal8Bit(std::generic_category().message(m_readError).c_str()));
 }

@@ -58,6 +58,13 @@ public:
 
     const QString& FileName() const { return m_fileName; }
 
+    // Whether the file was found and read, and the errno why a file that is
+    // there could not be read (0 when it was read or is missing), with a
+    // message for the user that carries the path and the reason.
+    bool FileRead() const { return m_fileRead; }
+    int ReadErrorCode() const { return m_readError; }
+    QString ReadErrorMessage() const;
+
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;
@@ -109,6 +116,7 @@ private:
     QVector<Line> m_preamble; // lines before the first section
     QVector<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // folded name -> first section
+    bool m_fileRead = false;
     int m_readError = 0;  // why an existing file could not be read
     int m_errorCode = 0;
 };

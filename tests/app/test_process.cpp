@@ -1,10 +1,13 @@
 // The built program, run as a user runs it.
 #include "support/fakepsu.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -105,9 +108,10 @@ class WindowedRunTest : public ::testing::TestWithParam<QStringList> {};
 
 // Started with a window, the program runs until its main window is closed
 // (here by SIGTERM) and then ends cleanly; a "-v" or "?" that is not in the
-// first parameter prints nothing, and parameters it does not look up (the
-// toolkit's own "-platform" among them) are ignored.
-TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
+// first parameter prints nothing but the font line of the loading, and
+// parameters it does not look up (the toolkit's own "-platform" among them)
+// are ignored.
+TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsOnlyTheFontLine)
 {
     QProcessEnvironment env = noDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -128,7 +132,12 @@ TEST_P(WindowedRunTest, RunsUntilTheMainWindowClosesAndPrintsNothing)
     ASSERT_TRUE(process.waitForFinished(60000)) << "did not end after its window closed";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    // No configuration in the fresh home: the default size, which fits.
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^32 Found Monospace Font: [^\n]*\n$"))
+                    .match(output)
+                    .hasMatch())
+        << output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,
@@ -157,6 +166,44 @@ TEST(ConnectedRunTest, TermWhileConnectedDisconnectsAndEnds)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(psu.countReceived(QStringLiteral("SYST:LOC")), 1);
+}
+
+// Started in a home that holds a configuration, the program takes the stored
+// device and connects by itself, without a reset and with the stored start-up
+// command, and fits the displays from the stored font size.
+TEST(ConfiguredRunTest, StoredSettingsApplyAtStart)
+{
+    FakePsu psu;
+    ASSERT_TRUE(psu.start());
+    QTemporaryDir home;
+    const QString configDir = home.path() + QStringLiteral("/.config/varnell/Quolt-PSU");
+    ASSERT_TRUE(QDir().mkpath(configDir));
+    QFile ini(configDir + QStringLiteral("/Quolt-PSU.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Device]\nAddress=" + QFile::encodeName(psu.devicePath())
+              + "\nResetOnConnect=0\nConnectAutomatically=1\nInitString0=SYST:BEEP\n"
+                "\n[Program]\nDisplaysFontSize=60\nMonospaceFont=Bench Mono\n");
+    ini.close();
+
+    QProcessEnvironment env = noDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(Program, QStringList());
+    ASSERT_TRUE(process.waitForStarted(60000));
+    ASSERT_TRUE(psu.waitForLine(QStringLiteral("MEAS:ALL:INFO?"), 60000)) << "never polled";
+    EXPECT_EQ(psu.countReceived(QStringLiteral("SYST:BEEP")), 1);
+    EXPECT_EQ(psu.countReceived(QStringLiteral("*rst")), 0);
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    // The displays are lower than a 60-point font: it steps down from there.
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpression line(
+        QStringLiteral("^60 Found Monospace Font: Bench Mono 59 58( \\d+)*\n$"));
+    EXPECT_TRUE(line.match(output).hasMatch()) << output.toStdString();
 }
 
 } // namespace

@@ -74,6 +74,9 @@ protected:
     {
         SetCommandLine(params);
         CreateStartupWindows();
+        // The loading evaluated the timed program, which applied its first
+        // step; what the tests look at comes after it.
+        recorder.received.clear();
         if (asLoaded)
             asLoaded();
         FinishStartup();

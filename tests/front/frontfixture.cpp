@@ -87,6 +87,7 @@ void ModalAnswer::timerEvent(QTimerEvent*)
     seen = true;
     title = box->windowTitle();
     text = box->text();
+    icon = box->icon();
     killTimer(m_timer);
     box->button(static_cast<QMessageBox::StandardButton>(m_button))->click();
 }
@@ -133,6 +134,8 @@ void ResetReadingGlobals()
     SlowBaseCurrent = 0;
     SlowStepVoltage = 0;
     SlowStepCurrent = 0;
+    SlowMadeVoltage = 0;
+    SlowMadeCurrent = 0;
 }
 
 void ResetFrontGlobals()

@@ -9,6 +9,8 @@
 #include "platform/windowmessages.h"
 #include "support/fakepsu.h"
 
+#include <QList>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,7 +50,7 @@ protected:
 };
 
 // Answers the next modal box with the given button once it is open, and
-// keeps its caption and text. Poll-driven, so it works for boxes opened at
+// keeps its caption, text and icon. Poll-driven, so it works for boxes opened at
 // any time after construction.
 class ModalAnswer : public QObject {
 public:
@@ -56,6 +58,7 @@ public:
     bool seen = false;
     QString title;
     QString text;
+    int icon = 0; // a QMessageBox::Icon
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -63,6 +66,16 @@ protected:
 private:
     int m_button;
     int m_timer;
+};
+
+// Stands in for the desktop's opener of one URL scheme
+// (QDesktopServices::setUrlHandler(scheme, catcher, "open")).
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
 };
 
 // Back to the values the program starts with, for the globals these tests change.

@@ -102,9 +102,27 @@ TEST_F(StatisticsTest, APointWithoutResistanceKeepsTheMean)
     EXPECT_FALSE(front::CountPoint({10, 0.005, 0.05, 0.0001}, 0));
     EXPECT_FALSE(front::CountPoint({0, 0, 0, 0}, 0));
     EXPECT_EQ(StatOhmSum, 12);
-    EXPECT_EQ(StatOhmSum / StatCount, 4);
+    EXPECT_EQ(StatOhmCount, 3);
     EXPECT_EQ(StatOhmMin, 4);
     EXPECT_EQ(StatOhmLast, 4);
+}
+
+TEST_F(StatisticsTest, PointsBeforeTheFirstResistanceDoNotCountInIt)
+{
+    // The output switched on into a 10 Ohm load: a few readings at 0 A first.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(front::CountPoint({0, 0, 0, 0}, 0));
+    EXPECT_EQ(StatOhmCount, 0);
+    EXPECT_EQ(StatOhmSum, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(front::CountPoint({10, 1, 10, 10}, 0));
+    EXPECT_EQ(StatCount, 8);
+    EXPECT_EQ(StatOhmCount, 3);
+    const front::StatRowTexts row =
+        front::StatRow(StatOhmMin, StatOhmMax, StatOhmSum, StatOhmCount, false);
+    EXPECT_EQ(row.min, "10.000 ");
+    EXPECT_EQ(row.mean, "10.000 ");
+    EXPECT_EQ(row.max, "10.000 ");
 }
 
 TEST_F(StatisticsTest, AResistanceMinimumOfZeroIsNoMinimum)
@@ -120,6 +138,7 @@ TEST_F(StatisticsTest, AResistanceMinimumOfZeroIsNoMinimum)
 TEST_F(StatisticsTest, WithTheOutputOffTheMeanResistanceIsShown)
 {
     StatCount = 10;
+    StatOhmCount = 10;
     StatOhmSum = 50;
     StatOhmLast = 8;
     front::HoldMeanResistance(OutputOnWord);
@@ -133,9 +152,10 @@ TEST_F(StatisticsTest, WithTheOutputOffTheMeanResistanceIsShown)
         front::CountPoint(off, 0);
     }
     EXPECT_EQ(StatCount, 15);
-    EXPECT_EQ(StatOhmSum / StatCount, 5);
+    EXPECT_EQ(StatOhmSum / StatOhmCount, 5);
 
     StatCount = 0;
+    StatOhmCount = 0;
     StatOhmLast = 7;
     front::HoldMeanResistance(0);
     EXPECT_EQ(StatOhmLast, 7);
@@ -146,6 +166,7 @@ TEST_F(StatisticsTest, ClearingKeepsTheShownResistanceAndTheMultimeter)
     front::CountPoint({10, 2, 20, 5}, 1.5);
     front::ClearMainStatistics(12345);
     EXPECT_EQ(StatCount, 0);
+    EXPECT_EQ(StatOhmCount, 0);
     EXPECT_EQ(StatStartTick, 12345);
     for (double max : {StatVoltMax, StatAmpMax, StatWattMax, StatOhmMax})
         EXPECT_EQ(max, -1e14);
@@ -247,7 +268,7 @@ TEST(LoadBars, WidthsAndLefts)
         EXPECT_EQ(front::VoltBarPlace(c.value, c.max, c.now), c.expect);
     }
     const BarCase amp[] = {
-        {"zero keeps the bar", 0, 5, {40, 33}, {40, 33}},
+        {"zero empties the bar", 0, 5, {40, 33}, {40, 0}},
         {"positive from the left", 2.5, 5, {40, 33}, {6, 104}},
         {"minus full scale", -5, 5, start, {7, 208}},
         {"small negative at the right edge", -0.001, 5, start, {214, 1}},
@@ -258,7 +279,7 @@ TEST(LoadBars, WidthsAndLefts)
         EXPECT_EQ(front::AmpBarPlace(c.value, c.max, c.now), c.expect);
     }
     const BarCase watt[] = {
-        {"zero keeps the bar", 0, 300, {40, 33}, {40, 33}},
+        {"zero empties the bar", 0, 300, {40, 33}, {40, 0}},
         {"full scale", 300, 300, start, {6, 208}},
         {"beyond full scale is limited", 900, 300, start, {6, 208}},
         {"tiny positive", 0.001, 300, start, {6, 1}},

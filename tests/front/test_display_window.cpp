@@ -12,9 +12,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <mutex>
 
@@ -65,7 +67,9 @@ TEST_F(DisplayTest, CreationShowsTheZeroReadingAndCountsNothing)
     EXPECT_EQ(window->psustatusl->text(), "0 HEX;     0 -1.00 ms ");
     EXPECT_TRUE(window->vliml->isHidden());
     EXPECT_TRUE(window->aliml->isHidden());
-    EXPECT_EQ(window->voltbarp->width(), 0);
+    // Nothing has been read: no load to show.
+    for (QWidget* bar : {window->voltbarp, window->ampbarp, window->wattbarp})
+        EXPECT_EQ(bar->width(), 0) << bar->objectName().toStdString();
     EXPECT_FALSE(ShowBusy);
 }
 
@@ -148,6 +152,7 @@ TEST_F(DisplayTest, ResistanceDisplayShowsTheLastCountedResistance)
 TEST_F(DisplayTest, WithTheOutputOffTheMeanResistanceIsShown)
 {
     StatCount = 10;
+    StatOhmCount = 10;
     StatOhmSum = 50;
     StatOhmLast = 8;
     Reading(3, 0.2, 0);
@@ -156,7 +161,7 @@ TEST_F(DisplayTest, WithTheOutputOffTheMeanResistanceIsShown)
     Show();
     Show();
     EXPECT_EQ(StatCount, 13);
-    EXPECT_DOUBLE_EQ(StatOhmSum / StatCount, 5);
+    EXPECT_DOUBLE_EQ(StatOhmSum / StatOhmCount, 5);
     EXPECT_EQ(window->statr->text(), QString::fromUtf8(" 5.000\u03a9"));
 }
 
@@ -228,6 +233,25 @@ TEST_F(DisplayTest, GridWhileTheStatisticsPageIsShown)
         EXPECT_EQ(Cell(col, 5), "") << col;
 }
 
+TEST_F(DisplayTest, TheResistanceRowStartsWithTheFirstMeasuredResistance)
+{
+    ShowStatisticsPage();
+    // The output goes on into a 10 Ohm load; the first readings still see 0 A.
+    for (int i = 0; i < 17; ++i) {
+        Reading(0, 0);
+        Show(false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Reading(10, 1);
+        Show(false);
+    }
+    for (int col : {1, 2, 3})
+        EXPECT_EQ(Cell(col, 3), "10.000 ") << col;
+    EXPECT_EQ(Cell(4, 3), " 0.000 ");
+    // The voltage row counts every point.
+    EXPECT_EQ(Cell(2, 1), " 1.500 ");
+}
+
 TEST_F(DisplayTest, AMeanCellWithASumOfZeroKeepsItsText)
 {
     ShowStatisticsPage();
@@ -252,6 +276,33 @@ TEST_F(DisplayTest, MultimeterRowBeforeAnyMultimeterReading)
     EXPECT_EQ(Cell(3, 6), "-100000.000 G");
     EXPECT_EQ(Cell(4, 6), "-200000.000 G");
     EXPECT_EQ(Cell(2, 6), "before");
+}
+
+TEST_F(DisplayTest, EveryStatisticsColumnIsReadableAtTheDesignWidth)
+{
+    ShowStatisticsPage();
+    // Wide texts: negative and large readings, and the resistance row at its
+    // reset values ("100.0T ", "-200.0T "), since none of them gives a load.
+    const double readings[][2] = {{0, 0}, {-200, 0.004}, {60, 0.0049}, {0.001, -10.25},
+                                  {0.004, 12.5}};
+    for (const auto& r : readings) {
+        Reading(r[0], r[1]);
+        Show(false);
+    }
+    ASSERT_EQ(Cell(4, 3), "-200.0T ");
+    ASSERT_EQ(Cell(1, 1), "-200.00 ");
+    QTableWidget* grid = window->StatSG;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->width(), 520);
+    int total = 0;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_GE(grid->columnWidth(col),
+                  static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(col));
+        total += grid->columnWidth(col);
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DisplayTest, GridAndRunTimeRestWhileAnotherPageIsShown)
@@ -296,8 +347,9 @@ TEST_F(DisplayTest, LoadBars)
     // DisplayMaxVolt 30, DisplayMaxAmp 5, DisplayMaxPower 150.
     const BarCase cases[] = {
         {"a load", 15, 2.5, {6, 0, 104, 0}, {6, 0, 104, 0}, {6, 0, 52, 0}},
-        {"a current of 0 keeps the current bar", 0, 0, {6, 0, 0, 0}, {6, 0, 104, 0},
-         {6, 0, 52, 0}},
+        {"output off: zero current and power empty their bars", 0, 0, {6, 0, 0, 0},
+         {6, 0, 0, 0}, {6, 0, 0, 0}},
+        {"a load again", 15, 2.5, {6, 0, 104, 0}, {6, 0, 104, 0}, {6, 0, 52, 0}},
         {"minus the maximum current", 1, -5, {6, 0, 7, 0}, {7, 0, 208, 0}, {208, 0, 7, 0}},
         {"a thousandth of the maximum power below zero", 1, -0.15, {6, 0, 7, 0},
          {208, 0, 7, 0}, {208, 0, 1, 0}},
@@ -426,6 +478,35 @@ TEST_F(DisplayTest, TaskbarTitleWhileTheOptionIsTicked)
     window->vatittlemn->setChecked(true);
     Show(false);
     EXPECT_EQ(front::ApplicationTitle(), "12.3W 5.0V 2.5A");
+}
+
+// What the desktop's task bar reads: the icon name carries the application
+// title, and the readings come first in the window's title while asked for;
+// the caption stays as it is.
+TEST_F(DisplayTest, TheDesktopSeesTheApplicationTitle)
+{
+    const QString caption = QStringLiteral("Quolt Controller: SPE6103 SN1");
+    window->setWindowTitle(caption);
+    front::SetApplicationTitle(QStringLiteral("Quolt SPE6103"));
+    QWindow* desktop = window->windowHandle();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(window->windowIconText(), "Quolt SPE6103");
+    EXPECT_EQ(desktop->title(), caption);
+
+    window->vatittlemn->trigger();
+    Reading(5.0, 2.468);
+    Show(false);
+    EXPECT_EQ(window->windowIconText(), "12.3W 5.0V 2.5A");
+    EXPECT_EQ(desktop->title(), "12.3W 5.0V 2.5A - " + caption);
+    EXPECT_EQ(window->windowTitle(), caption);
+
+    // A new caption keeps the readings in front of it.
+    Post(fmLinkEnded);
+    EXPECT_EQ(desktop->title(), "12.3W 5.0V 2.5A - Quolt Controller");
+
+    window->vatittlemn->trigger();
+    EXPECT_EQ(desktop->title(), "Quolt Controller");
+    EXPECT_EQ(window->windowIconText(), "Quolt power supply controller");
 }
 
 TEST_F(DisplayTest, APendingClearPostsOneClearAtTheEndOfTheNextReading)

@@ -16,7 +16,6 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +33,7 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -165,8 +165,6 @@ const ComponentCase kComponents[] = {
     {"statLB", nullptr, nullptr},
     {"dmmstat", nullptr, nullptr},
     {"HlavnyCasovac", nullptr, nullptr},
-    {"SaveDialog1", nullptr, nullptr},
-    {"OpenDialog1", nullptr, nullptr},
     {"Akcie", nullptr, nullptr},
     {"nastvolt", nullptr, nullptr},
     {"nastprud", nullptr, nullptr},
@@ -257,6 +255,76 @@ TEST_F(FrontTest, MenusHoldTheirItemsAndSeparatorsInOrder)
         EXPECT_TRUE(m->toolTipsVisible()) << m->objectName().toStdString();
 }
 
+// Lets the posted layout requests of the menu bar and its corner run.
+void SettleMenuBar()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(FrontTest, EveryMenuBarItemShowsAtTheDesignWidth)
+{
+    CreateWindow();
+    ASSERT_EQ(window->width(), 520);
+    QMenuBar* bar = window->frontmenu;
+    QWidget* corner = bar->cornerWidget(Qt::TopRightCorner);
+    const auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    struct Case {
+        const char* timerinf;
+        const char* output;
+        const char* runtime; // nullptr: the start time
+    };
+    const Case cases[] = {
+        {"Disconnected", "&OUTPUT ON", nullptr},
+        {"Connected", "&output", nullptr},
+        {"Connected", "&OUTPUT !", " 0w 1d 1h 1m 1s"},
+        // Texts that grow after the bar was laid out.
+        {"Not Connected", "&output", nullptr},
+        {"Error: 10003", "&OUTPUT ON", "?s"},
+    };
+    SettleMenuBar();
+    // The bar keeps its height whatever font fits; the client area stays.
+    const int barHeight = bar->height();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timerinf);
+        window->timerinfMN->setText(QString::fromUtf8(c.timerinf));
+        window->OutputMN->setText(QString::fromUtf8(c.output));
+        if (c.runtime)
+            window->runtimem->setText(QString::fromUtf8(c.runtime));
+        SettleMenuBar();
+        if (overflow) {
+            EXPECT_FALSE(overflow->isVisible());
+        }
+        for (QAction* item : bar->actions()) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            const QRect place = bar->actionGeometry(item);
+            EXPECT_FALSE(place.isEmpty());
+            EXPECT_LT(place.right(), corner->x());
+        }
+        for (QToolButton* button : {window->OutputButton, window->timerinfButton}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        EXPECT_LE(corner->geometry().right(), bar->width());
+        EXPECT_EQ(bar->height(), barHeight);
+    }
+    // The drop-down menus keep the window's font.
+    EXPECT_EQ(window->settmn->font(), window->font());
+
+    // Laid out, the bar stays as it is.
+    struct FontChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::FontChange;
+            return false;
+        }
+    } changes;
+    bar->installEventFilter(&changes);
+    SettleMenuBar();
+    EXPECT_EQ(changes.count, 0);
+}
+
 TEST_F(FrontTest, MenuItemStatesAtStart)
 {
     CreateWindow();
@@ -342,6 +410,27 @@ TEST_F(FrontTest, WindowFrameAndSizes)
     EXPECT_EQ(window->tabInfo->geometry().bottom() + 1 + 8, window->centralwidget->height());
 }
 
+TEST_F(FrontTest, TheStatusBarKeepsItsTextWhileThePointerCrossesTheMenus)
+{
+    CreateWindow();
+    ASSERT_EQ(window->frontstb->currentMessage(), "text");
+    // What a menu does as the pointer enters and leaves its items.
+    window->settmn->popup(window->mapToGlobal(QPoint(40, 20)));
+    window->settmn->setActiveAction(window->connectmi);
+    window->settmn->setActiveAction(window->commmn);
+    window->settmn->hide();
+    window->clearstatmn->showStatusText(window->frontmenu);
+    QAction tipped(QStringLiteral("tipped"));
+    tipped.setStatusTip(QStringLiteral("a status tip"));
+    tipped.showStatusText(window->frontmenu);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->frontstb->currentMessage(), "text");
+
+    // The program's own texts still come through.
+    Post(fmFixDecimalSeparator);
+    EXPECT_TRUE(window->frontstb->currentMessage().startsWith(" DecimalSeparator updated on "));
+}
+
 TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
 {
     QTemporaryDir home;
@@ -384,8 +473,6 @@ TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
     EXPECT_EQ(window->voltsb->value(), 10);
     EXPECT_EQ(window->ampssb->value(), 10);
     EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
-    EXPECT_EQ(QDir(window->SaveDialog1->directory()).absolutePath(), QDir(DataDir).absolutePath());
-    EXPECT_EQ(QDir(window->OpenDialog1->directory()).absolutePath(), QDir(DataDir).absolutePath());
     EXPECT_EQ(QApplication::focusWidget(), window->volted);
     // fmStartTimer, posted by the first show, starts the main timer.
     EXPECT_TRUE(WaitUntil([&] { return window->HlavnyCasovac->isActive(); }));
@@ -474,19 +561,16 @@ TEST_F(FrontTest, ConnectItemFollowsTheLinkState)
         sent.received.clear();
         DecimalSeparator = ',';
         window->connectmi->trigger();
-        // Sent, so done before the handler returns.
-        EXPECT_EQ(sent.codes(), c.sent);
+        // Sent, so done before the handler returns. The link that cmConnect
+        // starts fails on the missing device and posts its own cmDisconnect,
+        // which the handler's pause between its two codes may already let in.
+        std::vector<qint64> codes = sent.codes();
+        if (!c.sent.empty() && c.sent.front() == cmConnect)
+            codes.erase(std::remove(codes.begin(), codes.end(), qint64(cmDisconnect)), codes.end());
+        EXPECT_EQ(codes, c.sent);
         EXPECT_TRUE(WaitUntil([] { return DecimalSeparator == '.'; }));
     }
 }
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 TEST_F(FrontTest, DataFolderOpensThroughTheDesktopOpener)
 {
@@ -631,5 +715,3 @@ TEST_F(FrontTest, LightDesktopKeepsTheStartColours)
 }
 
 } // namespace
-
-#include "test_frontwindow.moc"

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LinkTimeoutMs = 15000;
@@ -126,6 +128,114 @@ TEST_F(InstrumentTest, SlowChangeFromZeroToTenVoltsInFiftyCommands)
     EXPECT_EQ(SetLines(), expected);
     EXPECT_EQ(window->volted->text(), "10");
     EXPECT_EQ(window->voltsb->value(), 100);
+    EXPECT_FALSE(SlowChangeActive);
+}
+
+// A value given while a slow change runs is where the change ends: the
+// instrument's last command carries it, and on the way there the commands
+// move steadily from where the output stood towards it.
+class SlowChangeRetargetTest : public InstrumentTest {
+protected:
+    // Applies `from` at once, then starts a slow change to `to` with Enter
+    // and lets a few of its steps reach the instrument.
+    void StartSlowChange(QLineEdit* edit, const QString& from, const QString& to)
+    {
+        Connect();
+        Type(edit, from, Qt::ShiftModifier);
+        ASSERT_TRUE(WaitUntil([&] { return !SetLines().isEmpty(); }, LinkTimeoutMs));
+        Pace(300);
+        fake->clearReceived();
+        window->animateMN->setChecked(true);
+        Type(edit, to);
+        ASSERT_TRUE(WaitUntil([&] { return SlowStepCount >= 5; }, 30000));
+    }
+
+    // Waits for the change to end; the values of `field` in the set commands
+    // from the first one that carried `first` (as the command writes it) on.
+    QList<double> CommandsUntilTheEnd(const QString& field, double first)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
+        Pace(600);
+        const QString firstText = Format(QStringLiteral("%.3f"), {first});
+        QList<double> values;
+        bool from = false;
+        for (const QString& line : SetLines()) {
+            for (const QString& part : line.split(QLatin1Char(';'))) {
+                if (!part.startsWith(field))
+                    continue;
+                const QString text = part.mid(field.size());
+                from = from || text == firstText;
+                if (from)
+                    values << StrToFloatDef(text, NoReading);
+            }
+        }
+        EXPECT_FALSE(values.isEmpty()) << firstText.toStdString();
+        return values;
+    }
+
+    static bool Steady(const QList<double>& values, bool down)
+    {
+        for (int i = 1; i < values.size(); ++i) {
+            if (down ? values[i] > values[i - 1] : values[i] < values[i - 1])
+                return false;
+        }
+        return true;
+    }
+};
+
+struct RetargetCase {
+    bool current; // the current's edit, else the voltage's
+    const char* target;
+    double given; // typed with Enter after a few steps
+    const char* givenText;
+    int bar;
+};
+
+void PrintTo(const RetargetCase& c, std::ostream* os)
+{
+    *os << (c.current ? "current" : "voltage");
+}
+
+class SlowChangeSideTest : public SlowChangeRetargetTest,
+                           public ::testing::WithParamInterface<RetargetCase> {};
+
+TEST_P(SlowChangeSideTest, ALowerValueEndsTheChangeThere)
+{
+    const RetargetCase& c = GetParam();
+    QLineEdit* edit = c.current ? window->amped : window->volted;
+    StartSlowChange(edit, QStringLiteral("0"), QString::fromLatin1(c.target));
+    const double stood = c.current ? SetCurrent : SetVoltage;
+    Type(edit, QString::fromLatin1(c.givenText));
+    const QList<double> values =
+        CommandsUntilTheEnd(QString::fromLatin1(c.current ? "curr " : "volt "),
+                            stood + (c.given - stood) * 0.02);
+    EXPECT_EQ(values.size(), 50);
+    EXPECT_TRUE(Steady(values, true));
+    EXPECT_EQ(SetLines().last(),
+              c.current ? SetLine(1, c.given, false) : SetLine(c.given, 0.1, false));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.givenText));
+    EXPECT_EQ((c.current ? window->ampssb : window->voltsb)->value(), c.bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SlowChangeSideTest,
+                         ::testing::Values(RetargetCase{false, "10", 0.5, "0.5", 5},
+                                           RetargetCase{true, "5", 0.2, "0.2", 20}));
+
+TEST_F(SlowChangeRetargetTest, TheWheelDuringAChangeHoldsWhatItSent)
+{
+    StartSlowChange(window->volted, QStringLiteral("0"), QStringLiteral("10"));
+    const double stood = SetVoltage;
+    window->volted->setFocus();
+    const QPointF at(window->volted->width() / 2.0, window->volted->height() / 2.0);
+    QWheelEvent down(at, QPointF(window->volted->mapToGlobal(at.toPoint())), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->volted, &down);
+    const double wheeled = SetVoltage;
+    EXPECT_LT(wheeled, stood);
+    const QList<double> volts = CommandsUntilTheEnd(QStringLiteral("volt "), 0.2);
+    // The change stopped where the wheel put it instead of going on to 10 V.
+    EXPECT_LE(*std::max_element(volts.begin(), volts.end()), stood + 0.2 + 1e-9);
+    EXPECT_EQ(SetLines().last(), SetLine(wheeled, 0.1, false));
     EXPECT_FALSE(SlowChangeActive);
 }
 

@@ -114,28 +114,117 @@ TEST(SlowChange, ApplicationsThatMakeNoStep)
 
 TEST(SlowChange, AnApplicationAtOnceHoldsARunningChangeUntilItsFiftiethStep)
 {
-    front::SlowChange change;
-    double volt = 10;
-    double amp = 0;
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
-    EXPECT_DOUBLE_EQ(volt, 2.0);
+    // Shift+Enter (an application that is not slow) and the wheel (values
+    // sent as they are) hold the change alike.
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "wheel" : "Shift+Enter");
+        front::SlowChange change;
+        double volt = 10;
+        double amp = 0;
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+        EXPECT_DOUBLE_EQ(volt, 2.0);
 
-    // Shift+Enter with 7 V: applied as it is, the change keeps counting.
-    volt = 7;
-    EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, false, true));
-    EXPECT_TRUE(change.active);
-    EXPECT_EQ(change.stepCount, 10);
-    EXPECT_EQ(volt, 7);
-
-    int steps = 0;
-    while (change.active) {
-        ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+        volt = 7;
+        if (wheel)
+            front::HoldSlowChange(change, volt, amp);
+        else
+            EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, false, true));
+        EXPECT_TRUE(change.active);
+        EXPECT_EQ(change.stepCount, 10);
         EXPECT_EQ(volt, 7);
-        ++steps;
+
+        int steps = 0;
+        while (change.active) {
+            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+            EXPECT_EQ(volt, 7);
+            ++steps;
+        }
+        EXPECT_EQ(steps, 40);
+        EXPECT_EQ(change.baseVoltage, 7);
     }
-    EXPECT_EQ(steps, 40);
-    EXPECT_EQ(change.baseVoltage, 7);
+}
+
+// A change from 0 V / 0 A towards 10 V / 1 A, ten steps made (2 V, 0.2 A).
+front::SlowChange TenStepsOfARamp(double& volt, double& amp)
+{
+    front::SlowChange change;
+    volt = 10;
+    amp = 1;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+    EXPECT_DOUBLE_EQ(volt, 2.0);
+    EXPECT_DOUBLE_EQ(amp, 0.2);
+    return change;
+}
+
+TEST(SlowChange, ANewValueDuringAChangeRetargetsIt)
+{
+    struct Case {
+        const char* what;
+        double newVolt, newAmp; // given after ten steps
+        double firstVolt, firstAmp; // the step made at once
+        double endVolt, endAmp;
+        int steps; // commands from the new value on
+    };
+    const Case cases[] = {
+        {"lower voltage: down from where the output stands", 1, 0.2, 1.98, 0.216, 1, 1, 50},
+        {"lower current", 2, 0.1, 2.16, 0.198, 10, 0.1, 50},
+        {"higher voltage", 20, 0.2, 2.36, 0.216, 20, 1, 50},
+        {"both", 0, 0, 1.96, 0.196, 0, 0, 50},
+        {"the target itself: the change goes on", 10, 0.2, 2.2, 0.22, 10, 1, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double volt;
+        double amp;
+        front::SlowChange change = TenStepsOfARamp(volt, amp);
+        volt = c.newVolt;
+        amp = c.newAmp;
+        std::vector<double> volts;
+        std::vector<double> amps;
+        while (change.active && volts.size() < 100) {
+            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+            volts.push_back(volt);
+            amps.push_back(amp);
+        }
+        ASSERT_EQ(static_cast<int>(volts.size()), c.steps);
+        EXPECT_NEAR(volts.front(), c.firstVolt, 1e-9);
+        EXPECT_NEAR(amps.front(), c.firstAmp, 1e-9);
+        EXPECT_NEAR(volts.back(), c.endVolt, 1e-9);
+        EXPECT_NEAR(amps.back(), c.endAmp, 1e-9);
+        EXPECT_EQ(change.baseVoltage, volt);
+        EXPECT_EQ(change.baseCurrent, amp);
+    }
+}
+
+TEST(SlowChange, TheStepOfAReadingTakesNoValue)
+{
+    // A program rewrites the set values at each evaluation without applying
+    // them; the change goes on towards its own target.
+    double volt;
+    double amp;
+    front::SlowChange change = TenStepsOfARamp(volt, amp);
+    volt = 1;
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true, true));
+    EXPECT_DOUBLE_EQ(volt, 2.2);
+    EXPECT_EQ(change.stepCount, 11);
+}
+
+TEST(SlowChange, ANewValueWithTheOptionUntickedIsAppliedAtOnce)
+{
+    double volt;
+    double amp;
+    front::SlowChange change = TenStepsOfARamp(volt, amp);
+    volt = 1;
+    EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, true, false));
+    EXPECT_EQ(volt, 1);
+    EXPECT_DOUBLE_EQ(amp, 0.2);
+    // The change holds it until its 50th step.
+    change.stepCount = 49;
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, false));
+    EXPECT_FALSE(change.active);
+    EXPECT_EQ(volt, 1);
 }
 
 TEST(SlowChange, ACountOfFortyNineMakesTheNextStepTheLast)

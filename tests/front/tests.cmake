@@ -12,3 +12,13 @@ ampdesk_test(test_front_program_instrument front/test_program_link.cpp front/pro
 ampdesk_test(test_front_dmm_rules front/test_dmmpanel_rules.cpp)
 ampdesk_test(test_front_dmm front/test_dmmpanel_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_dmm_instrument front/test_dmmpanel_link.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_layout front/test_layout.cpp front/frontfixture.cpp front/frontfixture.h)
+
+ampdesk_test(test_front_about front/test_about.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_expect_version_texts(test_front_about)
+target_compile_definitions(test_front_about PRIVATE
+  "ABOUT_FIXTURES=\"${CMAKE_CURRENT_LIST_DIR}/fixtures\"")
+ampdesk_test(test_front_about_instrument front/test_about_link.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_filerules front/test_configfile.cpp front/test_timingfile.cpp)
+ampdesk_test(test_front_config front/test_config_window.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_timing front/test_timing_window.cpp front/frontfixture.cpp front/frontfixture.h)

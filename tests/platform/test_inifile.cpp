@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 
 #include "platform/numtext.h"
+#include "support/testhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,21 +28,6 @@ namespace {
 std::string S(const QString& text)
 {
     return text.toStdString();
-}
-
-void WriteBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
 }
 
 class IniTest : public ::testing::Test {
@@ -109,7 +96,7 @@ TEST_F(IniTest, StructureRulesHoldForLfCrLfAndByteOrderMark)
         {"LF", StructureFile}, {"CR LF", crlf}, {"BOM and CR LF", "\xEF\xBB\xBF" + crlf}};
     for (const auto& [name, bytes] : encodings) {
         SCOPED_TRACE(name);
-        WriteBytes(Path("s.ini"), bytes);
+        WriteFileBytes(Path("s.ini"), bytes);
         const IniFile ini(Path("s.ini"));
         for (const LookupCase& c : cases) {
             SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -126,7 +113,7 @@ IniFile FileWithValue(const QString& path, const char* text)
     QByteArray bytes = "[S]\n";
     if (text)
         bytes += QByteArray("K=") + text + "\n";
-    WriteBytes(path, bytes);
+    WriteFileBytes(path, bytes);
     return IniFile(path);
 }
 
@@ -201,15 +188,30 @@ TEST_F(IniTest, DoublesThatAreNoNumberReadAsTheDefault)
 TEST_F(IniTest, MissingOrUnreadableFilesReadAsEmpty)
 {
     ASSERT_TRUE(QDir().mkpath(Path("folder.ini")));
-    WriteBytes(Path("huge.ini"), "[S]\nK=1\n" + QByteArray(IniFile::MaxFileSize, 'x'));
-    WriteBytes(Path("plain"), "[S]\nK=1\n");
-    for (const char* name : {"missing.ini", "no/such/folder.ini", "plain/below.ini", "folder.ini",
-                             "huge.ini"}) {
+    WriteFileBytes(Path("huge.ini"), "[S]\nK=1\n" + QByteArray(IniFile::MaxFileSize, 'x'));
+    WriteFileBytes(Path("plain"), "[S]\nK=1\n");
+    // A missing file is no error; one that is there but cannot be read is.
+    const std::pair<const char*, int> cases[] = {
+        {"missing.ini", 0}, {"no/such/folder.ini", 0}, {"plain/below.ini", 0},
+        {"folder.ini", EISDIR}, {"huge.ini", EFBIG}};
+    for (const auto& [name, error] : cases) {
         SCOPED_TRACE(name);
         const IniFile ini(Path(QString::fromUtf8(name)));
         EXPECT_EQ(ini.ReadInteger("S", "K", 5), 5);
         EXPECT_EQ(S(ini.ReadString("S", "K", "none")), "none");
+        EXPECT_FALSE(ini.FileRead());
+        EXPECT_EQ(ini.ReadErrorCode(), error);
+        if (error != 0) {
+            EXPECT_TRUE(ini.ReadErrorMessage().contains(ini.FileName()));
+            EXPECT_TRUE(ini.ReadErrorMessage().contains(QString::fromUtf8(std::strerror(error))));
+        } else {
+            EXPECT_EQ(ini.ReadErrorMessage(), QString());
+        }
     }
+    const IniFile read(Path("plain"));
+    EXPECT_TRUE(read.FileRead());
+    EXPECT_EQ(read.ReadErrorCode(), 0);
+    EXPECT_EQ(read.ReadInteger("S", "K", 5), 1);
 }
 
 // ---- writing -----------------------------------------------------------
@@ -257,7 +259,7 @@ TEST_F(IniTest, NewFileHasTheBytesOfTheRules)
                                 "Duration001=5\n"
                                 "Volt001=5000\n"
                                 "Ampe001=10\n";
-    EXPECT_EQ(ReadBytes(path).toStdString(), expected.toStdString());
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), expected.toStdString());
 
     // What was written reads back, and a save without changes keeps the bytes.
     IniFile again(path);
@@ -269,14 +271,14 @@ TEST_F(IniTest, NewFileHasTheBytesOfTheRules)
     EXPECT_EQ(again.ReadFloat("Program", "ThermCoefC", 0), 8.5663516e-8);
     EXPECT_EQ(S(again.ReadString("Device", "InitString1", "x")), "");
     ASSERT_TRUE(again.UpdateFile());
-    EXPECT_EQ(ReadBytes(path).toStdString(), expected.toStdString());
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), expected.toStdString());
     EXPECT_EQ(FolderEntries(Path("new/config")), QStringList{"Quolt-PSU.ini"});
 }
 
 TEST_F(IniTest, SavingAgainKeepsForeignLinesAndValuesInPlace)
 {
     const QString path = Path("shared.ini");
-    WriteBytes(path, "; settings of two programs\r\n"
+    WriteFileBytes(path, "; settings of two programs\r\n"
                      "[Other]\r\n"
                      "Colour = blue \r\n"
                      "\r\n"
@@ -301,7 +303,7 @@ TEST_F(IniTest, SavingAgainKeepsForeignLinesAndValuesInPlace)
     ini.WriteInteger("Curve", "Duration001", 5);
     ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
 
-    EXPECT_EQ(ReadBytes(path).toStdString(), "; settings of two programs\n"
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), "; settings of two programs\n"
                                              "[Other]\n"
                                              "Colour = blue \n"
                                              "\n"
@@ -340,11 +342,11 @@ TEST_F(IniTest, ErasingRemovesTheWholeSection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(Path("e.ini"), c.before);
+        WriteFileBytes(Path("e.ini"), c.before);
         IniFile ini(Path("e.ini"));
         ini.EraseSection(QString::fromUtf8(c.erased));
         ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
-        EXPECT_EQ(ReadBytes(Path("e.ini")).toStdString(), c.after.toStdString());
+        EXPECT_EQ(ReadFileBytes(Path("e.ini")).toStdString(), c.after.toStdString());
     }
 }
 
@@ -355,7 +357,7 @@ TEST_F(IniTest, WrittenTextsStayOnTheirLine)
     ini.WriteString("S", "Formula", "a=b");
     ini.WriteString("S", "Unit", QString::fromUtf8("\xC2\xB5" "A"));
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadBytes(Path("t.ini")).toStdString(),
+    EXPECT_EQ(ReadFileBytes(Path("t.ini")).toStdString(),
               "[S]\nCmd=syst:beep [Evil]  K=1\nFormula=a=b\nUnit=\xC2\xB5" "A\n");
     const IniFile back(Path("t.ini"));
     EXPECT_EQ(back.ReadString("Evil", "K", "none"), "none");
@@ -371,11 +373,11 @@ TEST_F(IniTest, ForeignBinaryBytesSurviveASave)
             blob += static_cast<char>(b);
     }
     const QByteArray before = "[Bin]\n" + blob + "\nK=" + blob + "\n";
-    WriteBytes(Path("bin.ini"), before);
+    WriteFileBytes(Path("bin.ini"), before);
     IniFile ini(Path("bin.ini"));
     ini.WriteInteger("New", "K", 1);
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadBytes(Path("bin.ini")), before + "\n[New]\nK=1\n");
+    EXPECT_EQ(ReadFileBytes(Path("bin.ini")), before + "\n[New]\nK=1\n");
 }
 
 TEST_F(IniTest, DoublesReadBackAsWritten)
@@ -431,7 +433,7 @@ TEST_F(IniTest, DoublesReadBackAsWritten)
 
 TEST_F(IniTest, SaveKeepsPermissionsAndSymbolicLinks)
 {
-    WriteBytes(Path("real.ini"), "[S]\nK=1\n");
+    WriteFileBytes(Path("real.ini"), "[S]\nK=1\n");
     ASSERT_EQ(::chmod(QFile::encodeName(Path("real.ini")).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(Path("real.ini"), Path("link.ini")));
     IniFile ini(Path("link.ini"));
@@ -440,7 +442,7 @@ TEST_F(IniTest, SaveKeepsPermissionsAndSymbolicLinks)
     ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
 
     EXPECT_TRUE(QFileInfo(Path("link.ini")).isSymLink());
-    EXPECT_EQ(ReadBytes(Path("real.ini")).toStdString(), "[S]\nK=2\n");
+    EXPECT_EQ(ReadFileBytes(Path("real.ini")).toStdString(), "[S]\nK=2\n");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(Path("real.ini")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -463,23 +465,23 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndTellsPathAndReason)
     const QByteArray old = "[S]\nK=old\n";
     const std::vector<FailureCase> cases = {
         {"folder under a plain file", "plain/sub/x.ini", ENOTDIR, nullptr, 0,
-         [&](const QString& root) { WriteBytes(root + "/plain", old); }},
+         [&](const QString& root) { WriteFileBytes(root + "/plain", old); }},
         {"path is a folder", "x.ini", EISDIR, nullptr, 0,
          [&](const QString& root) {
              QDir().mkpath(root + "/x.ini");
-             WriteBytes(root + "/x.ini/inside", old);
+             WriteFileBytes(root + "/x.ini/inside", old);
          }},
         {"file too large to read", "x.ini", EFBIG, nullptr, 0,
          [&](const QString& root) {
-             WriteBytes(root + "/x.ini", old + QByteArray(IniFile::MaxFileSize, 'x'));
+             WriteFileBytes(root + "/x.ini", old + QByteArray(IniFile::MaxFileSize, 'x'));
          }},
         {"folder not writable", "ro/x.ini", EACCES, "ro", 0555,
          [&](const QString& root) {
              QDir().mkpath(root + "/ro");
-             WriteBytes(root + "/ro/x.ini", old);
+             WriteFileBytes(root + "/ro/x.ini", old);
          }},
         {"file not readable", "x.ini", EACCES, "x.ini", 0200,
-         [&](const QString& root) { WriteBytes(root + "/x.ini", old); }},
+         [&](const QString& root) { WriteFileBytes(root + "/x.ini", old); }},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +495,7 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndTellsPathAndReason)
         const QString kept = QFileInfo(path).isDir() ? path + "/inside" : path;
         const QStringList rootBefore = FolderEntries(dir.path());
         const QStringList folderBefore = FolderEntries(folder);
-        const QByteArray bytesBefore = ReadBytes(kept);
+        const QByteArray bytesBefore = ReadFileBytes(kept);
         const QByteArray locked =
             c.locked ? QFile::encodeName(dir.path() + QLatin1Char('/') + c.locked) : QByteArray();
         struct stat lockedStat {};
@@ -514,7 +516,7 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndTellsPathAndReason)
             ::chmod(locked.constData(), lockedStat.st_mode & 07777);
         EXPECT_EQ(FolderEntries(dir.path()), rootBefore);
         EXPECT_EQ(FolderEntries(folder), folderBefore);
-        EXPECT_EQ(ReadBytes(kept), bytesBefore);
+        EXPECT_EQ(ReadFileBytes(kept), bytesBefore);
     }
 }
 

@@ -1,0 +1,72 @@
+// PaintGraph with a full buffer and five traces, at the narrow layout's
+// graph size and at the widest image the painter accepts. Prints the mean
+// and the longest paint in ms, without and with the cursor readout, and the
+// event pass in which the window then shows the new picture.
+#include "benchwindows.h"
+
+#include "foundation/qocommon.h"
+#include "graph/graphpaint.h"
+#include "graph/ngraff.h"
+#include "graph/qograf.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// Readings that move on every channel, so that every trace crosses the plot.
+void FillBuffer()
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    const TDateTime start = NowDateTime();
+    for (int i = 0; i < GraphBufferSize; ++i) {
+        GraphPoint& p = GraphBuffer[i];
+        p.Time = start - i * 0.08 / 86400.0;
+        p.Volt = 12 + 6 * std::sin(i * 0.01);
+        p.Ampe = 1.5 + std::sin(i * 0.037);
+        p.Watt = p.Volt * p.Ampe;
+        p.Ohm = p.Volt / std::max(p.Ampe, 0.1);
+        p.Dmm = 1.2345 + 0.5 * std::cos(i * 0.02);
+    }
+    GraphCount = 20000;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int calls = BenchCalls(argc, argv, 200);
+    QApplication app(argc, argv);
+    InitializeSharedState();
+    HasDmm = true;
+    FillBuffer();
+
+    TNgrafF window;
+    window.show();
+
+    std::printf("PaintGraph, full buffer, five traces, %d paints per row\n", calls);
+    std::printf("%-12s %-8s %12s %12s %14s\n", "image", "cursor", "mean ms", "max ms",
+                "event pass ms");
+    const QSize sizes[] = {{486, 204}, {3599, 600}};
+    for (const QSize& size : sizes) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QSize image = window.GrafIM->size();
+        for (bool cursor : {false, true}) {
+            CursorX = cursor ? image.width() / 2 : -1;
+            PaintGraph(&window); // sizes the bitmap
+            CallFigures f;
+            for (int i = 0; i < calls; ++i)
+                f.Time([&window] { PaintGraph(&window); });
+            const QByteArray name =
+                QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()).toLatin1();
+            std::printf("%-12s %-8s %12.3f %12.3f %14.3f\n", name.constData(),
+                        cursor ? "on" : "off", f.MeanCall(), f.MaxCall(), f.MeanPass());
+        }
+    }
+    std::printf("smoothed paint time shown by the main window: %.3f ms\n", GraphPaintTime);
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include "front/menubarfit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QResizeEvent>
+#include <QStyle>
+
+namespace front {
+
+namespace {
+
+constexpr double PointStep = 0.5;
+
+// The bar's items without the gaps between them (each keeps its own padding),
+// so that a larger font fits. Hints come from the application's style, which
+// sets their timing.
+class TightMenuBarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        if (metric == PM_MenuBarItemSpacing)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        return QApplication::style()->styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+MenuBarFit::MenuBarFit(QMenuBar* bar, double smallestPointSize)
+    : QObject(bar), m_bar(bar), m_smallest(smallestPointSize)
+{
+    // A widget does not own its style; this one goes once the bar is gone
+    // (destroyed is emitted after the widget itself has been torn down).
+    auto* style = new TightMenuBarStyle;
+    bar->setStyle(style);
+    connect(bar, &QObject::destroyed, [style] { delete style; });
+    bar->installEventFilter(this);
+}
+
+bool MenuBarFit::AllItemsFit() const
+{
+    // The room the bar itself gives its items: its width less the margins
+    // and the corner widget at the size it asks for.
+    int right = m_bar->width()
+                - m_bar->style()->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, m_bar);
+    const QWidget* corner = m_bar->cornerWidget(Qt::TopRightCorner);
+    if (corner && corner->isVisible())
+        right -= corner->sizeHint().width();
+    for (QAction* action : m_bar->actions()) {
+        if (!action->isVisible())
+            continue;
+        const QRect place = m_bar->actionGeometry(action);
+        if (!place.isEmpty() && place.right() >= right)
+            return false;
+    }
+    return true;
+}
+
+void MenuBarFit::Fit()
+{
+    if (!m_bar->isVisible())
+        return;
+    m_fitting = true;
+    const QWidget* window = m_bar->parentWidget();
+    const QFont base = window ? window->font() : QApplication::font(m_bar);
+    if (base.pointSizeF() <= 0) {
+        LayOut();
+    } else {
+        QFont font = base;
+        for (double size = base.pointSizeF();; size -= PointStep) {
+            font.setPointSizeF(qMax(size, m_smallest));
+            if (m_bar->font() != font)
+                m_bar->setFont(font);
+            // The bar keeps the height of the window's font, so that the
+            // client area below it does not change with the fitted font.
+            if (size == base.pointSizeF())
+                m_bar->setMinimumHeight(m_bar->sizeHint().height());
+            LayOut();
+            if (size <= m_smallest || AllItemsFit())
+                break;
+        }
+    }
+    // Trying fonts made the corner ask for a new layout, which arrives as
+    // posted requests; taken here, they do not start the next fit.
+    if (QWidget* corner = m_bar->cornerWidget(Qt::TopRightCorner))
+        QCoreApplication::sendPostedEvents(corner, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(m_bar, QEvent::LayoutRequest);
+    m_fitting = false;
+}
+
+// The bar places its corner widgets only when it is resized or its items
+// change; a corner whose contents grew would keep its old width and cut
+// them ("Jot Connecte"). A resize to the same size makes it place them anew.
+void MenuBarFit::LayOut()
+{
+    QResizeEvent resize(m_bar->size(), m_bar->size());
+    QCoreApplication::sendEvent(m_bar, &resize);
+}
+
+void MenuBarFit::FitLater()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            Fit();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MenuBarFit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_bar || m_fitting)
+        return false;
+    switch (event->type()) {
+    case QEvent::LayoutRequest: // a corner widget's contents changed size
+    case QEvent::ActionAdded:
+    case QEvent::ActionChanged:
+    case QEvent::ActionRemoved:
+    case QEvent::Resize:
+    case QEvent::Show:
+        FitLater();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace front

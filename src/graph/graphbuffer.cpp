@@ -1,0 +1,50 @@
+#include "graph/graphbuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace graph {
+
+GraphView ChooseView(qint64 count, qint32 width, qint32 position)
+{
+    GraphView view;
+    if (count < width) {
+        view.lastIndex = static_cast<qint32>(count) - 1;
+        view.historyOffset = 0;
+        return view;
+    }
+    // A position left over from before a clear or a widening must not reach
+    // past the stored points.
+    const qint64 stored = std::min<qint64>(count, HistoryPoints);
+    const qint64 back = std::clamp<qint64>(-static_cast<qint64>(position), 0, stored - width);
+    view.lastIndex = width - 1;
+    view.historyOffset = static_cast<qint32>(back);
+    return view;
+}
+
+void CopyGraphView(qint32 width, qint32 position, GraphSnapshot& out)
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    out.view = ChooseView(GraphCount, width, position);
+    const qint32 n = out.view.lastIndex + 1;
+    if (n > 0)
+        std::memcpy(out.points, &GraphBuffer[out.view.historyOffset], n * sizeof(GraphPoint));
+    out.newestTime = GraphBuffer[0].Time;
+    out.spanEndTime = GraphBuffer[std::max(out.view.lastIndex, 0)].Time;
+}
+
+qint64 GraphPointCount()
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    return GraphCount;
+}
+
+void ClearGraphBuffer()
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    std::fill(std::begin(GraphBuffer), std::end(GraphBuffer), GraphPoint{});
+    GraphCount = 0;
+}
+
+} // namespace graph

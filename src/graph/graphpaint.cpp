@@ -1,0 +1,223 @@
+#include "graph/graphpaint.h"
+
+#include "foundation/msgcodes.h"
+#include "foundation/qocommon.h"
+#include "foundation/qoinput.h"
+#include "graph/graphbuffer.h"
+#include "graph/graphscale.h"
+#include "graph/ngraff.h"
+#include "graph/polyline.h"
+#include "graph/qograf.h"
+#include "platform/tickclock.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+constexpr TColor CursorColor = 0xC0C0C0;
+constexpr int LabelColumn = 70;
+constexpr int LabelLeft = 10;
+constexpr int LabelTop = 10;
+constexpr int SpanLeft = 370;
+
+// Reused by every paint: nothing is allocated per point.
+graph::GraphSnapshot Snapshot;
+QPoint Polyline[graph::MaxPlotWidth + 1];
+
+TColor ChannelColor(int channel)
+{
+    switch (channel) {
+    case chVolt:
+        return VoltColor;
+    case chAmp:
+        return AmpColor;
+    case chWatt:
+        return WattColor;
+    case chOhm:
+        return OhmColor;
+    default:
+        return DmmColor;
+    }
+}
+
+bool ChannelShown(int channel)
+{
+    switch (channel) {
+    case chVolt:
+        return GraphShowVolt;
+    case chAmp:
+        return GraphShowAmp;
+    case chWatt:
+        return GraphShowWatt;
+    case chOhm:
+        return GraphShowOhm;
+    default:
+        return GraphShowDmm;
+    }
+}
+
+QString ChannelUnit(int channel, const QString& dmmUnit)
+{
+    static const QString units[] = {QStringLiteral("V"), QStringLiteral("A"), QStringLiteral("W"),
+                                    QStringLiteral("\u03a9")};
+    return channel == chDmm ? dmmUnit : units[channel];
+}
+
+qint32 RowOf(int channel, double value, int height)
+{
+    return graph::PixelRow(value, ScaleMin[channel], ScaleFactor[channel], height);
+}
+
+// Text at its top left corner, as the canvas places it.
+void TextOut(QPainter& painter, int x, int y, const QString& text)
+{
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+QPen Pen(TColor color)
+{
+    return QPen(ToQColor(color), 1);
+}
+
+QString CursorReadout(const GraphPoint& p, int highest, const QString& dmmUnit)
+{
+    const QString gap = QStringLiteral("  ");
+    QString text;
+    for (int c = chVolt; c <= chOhm; ++c)
+        text += FormatAxisValue(graph::ChannelValue(p, c)) + ChannelUnit(c, dmmUnit) + gap;
+    if (highest == chDmm)
+        text += FmtSI2(p.Dmm) + dmmUnit + gap;
+    return text + DateTimeToQt(p.Time).toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUnit)
+{
+    painter.setPen(Pen(CursorColor));
+    painter.drawLine(CursorX, 1, CursorX, height - 2);
+
+    const GraphPoint& p = Snapshot.points[LastIndex - CursorX];
+    for (int c = highest; c >= chVolt; --c) {
+        const qint64 y = RowOf(c, graph::ChannelValue(p, c), height);
+        // A marker far outside the bitmap is not drawn; its corners would
+        // leave the range of the canvas' coordinates.
+        if (y < -3 || y > height + 3)
+            continue;
+        painter.setPen(Pen(ChannelColor(c)));
+        painter.drawRect(CursorX - 2, static_cast<int>(y) - 2, 4, 4);
+    }
+    GraphCursorText = CursorReadout(p, highest, dmmUnit);
+    PostMessage(MainHandle, FrontMsg, fmShowCursorText, 0);
+}
+
+void DrawTraces(QImage& picture, int height, int highest)
+{
+    if (LastIndex < 0)
+        return;
+    const int n = LastIndex + 1;
+    for (int c = highest; c >= chVolt; --c) {
+        if (!ChannelShown(c))
+            continue;
+        for (int i = 0; i < n; ++i) {
+            Polyline[i].setX(LastIndex - i);
+            Polyline[i].setY(RowOf(c, graph::ChannelValue(Snapshot.points[i], c), height));
+        }
+        graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb());
+    }
+}
+
+qint32 SpanMillis()
+{
+    const double ms = std::fabs(Snapshot.newestTime - Snapshot.spanEndTime) * 86400000.0;
+    if (!(ms < std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    return static_cast<qint32>(std::llround(ms));
+}
+
+void DrawLabels(QPainter& painter, const QColor& background, int height, int highest,
+                const QString& dmmUnit)
+{
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(background);
+    const int bottom = height - LineHeight;
+    for (int c = highest; c >= chVolt; --c) {
+        if (!ChannelShown(c))
+            continue;
+        const QString unit = ChannelUnit(c, dmmUnit);
+        const int x = c * LabelColumn + LabelLeft;
+        painter.setPen(Pen(ChannelColor(c)));
+        TextOut(painter, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit);
+        TextOut(painter, x, bottom, FormatAxisValue(ScaleMin[c]) + unit);
+    }
+    if (LastIndex >= 0) {
+        painter.setPen(Pen(SpanColor));
+        TextOut(painter, SpanLeft, bottom,
+                QStringLiteral("<") + MillisToStr(SpanMillis()) + QStringLiteral(">"));
+    }
+}
+
+void Draw(TNgrafF* window, int width, int height, int highest)
+{
+    graph::CopyGraphView(width, window->GrafHistScB->value(), Snapshot);
+    LastIndex = Snapshot.view.lastIndex;
+    HistoryOffset = Snapshot.view.historyOffset;
+
+    graph::ComputeLimits(Snapshot.points, LastIndex, graph::CurrentScaleInputs(), ScaleMax,
+                         ScaleMin);
+    graph::ComputeFactors(height, highest, DmmMathActive, ScaleMax, ScaleMin, ScaleFactor);
+
+    QString dmmUnit;
+    if (highest == chDmm) {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        dmmUnit = DmmUnitShown.text();
+    }
+
+    TGraphImage* image = window->GrafIM;
+    if (SizeChanged) {
+        image->Picture = QImage(width, height, QImage::Format_RGB32);
+        SizeChanged = false;
+    }
+    // An image without pixels has nothing to draw on.
+    if (image->Picture.isNull())
+        return;
+
+    const QColor background = window->palette().color(QPalette::Window);
+    QPainter painter(&image->Picture);
+    painter.setFont(image->CanvasFont);
+    painter.fillRect(image->Picture.rect(), background);
+    painter.setBrush(Qt::NoBrush);
+
+    if (CursorX >= 0 && CursorX <= LastIndex)
+        DrawCursor(painter, height, highest, dmmUnit);
+    // The traces go straight into the bitmap, between the painter's work.
+    painter.end();
+    DrawTraces(image->Picture, height, highest);
+    painter.begin(&image->Picture);
+    painter.setFont(image->CanvasFont);
+    DrawLabels(painter, background, height, highest, dmmUnit);
+    painter.end();
+    image->update();
+}
+
+} // namespace
+
+void PaintGraph(TNgrafF* window)
+{
+    if (PaintBusy)
+        return;
+    PaintBusy = true;
+    PaintStartTick = static_cast<quint64>(TickCount64());
+
+    const int highest = HasDmm ? chDmm : chOhm;
+    const int width = window->GrafIM->width();
+    const int height = window->GrafIM->height();
+    // Wider images are not painted at all; the last picture stays.
+    if (width < graph::MaxPlotWidth)
+        Draw(window, width, height, highest);
+
+    UpdatePaintTime();
+    PaintBusy = false;
+}

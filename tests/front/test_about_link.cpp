@@ -1,0 +1,80 @@
+// Unticking "Slow change V,A" during a change, seen at the simulated instrument.
+#include "frontfixture.h"
+
+#include "foundation/qocommon.h"
+#include "platform/numtext.h"
+#include "support/testhelpers.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+QString SetLine(double volt, double amp)
+{
+    return Format(QStringLiteral("volt %.3f;curr %.3f;output 0"), {volt, amp});
+}
+
+class SlowChangeItemTest : public FrontLinkTest {
+protected:
+    void SetUp() override
+    {
+        FrontTest::SetUp();
+        CreateWindow();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    QStringList SetLines() const
+    {
+        QStringList lines;
+        for (const QString& line : fake->received())
+            if (line.startsWith(QStringLiteral("volt ")))
+                lines << line;
+        return lines;
+    }
+
+    void TypeVoltage(const QString& text, Qt::KeyboardModifiers enter)
+    {
+        window->volted->setFocus();
+        window->volted->clear();
+        QTest::keyClicks(window->volted, text);
+        QTest::keyClick(window->volted, Qt::Key_Return, enter);
+    }
+};
+
+TEST_F(SlowChangeItemTest, UntickingHalfwaySendsTheTargetAtOnce)
+{
+    ConnectFromMenu(FakePsuOptions());
+    ASSERT_FALSE(HasFatalFailure());
+    QApplication::setActiveWindow(window.get());
+    // Shift+Enter sets 5 V at once, then the slow change runs towards 10 V.
+    TypeVoltage(QStringLiteral("5"), Qt::ShiftModifier);
+    ASSERT_TRUE(fake->waitForLine(SetLine(5, 0.1), LinkTimeoutMs));
+    window->animateMN->trigger();
+    ASSERT_TRUE(window->animateMN->isChecked());
+    fake->clearReceived();
+    TypeVoltage(QStringLiteral("10"), Qt::NoModifier);
+    ASSERT_TRUE(fake->waitForLine(SetLine(7.5, 0.1), 60000)) << SetLines().join('\n').toStdString();
+    ASSERT_TRUE(SlowChangeActive);
+    ASSERT_LT(SlowStepCount, 49);
+
+    window->animateMN->trigger();
+    ASSERT_FALSE(window->animateMN->isChecked());
+    EXPECT_FALSE(SlowChangeActive);
+    EXPECT_EQ(SetVoltage.load(), 10);
+    ASSERT_TRUE(fake->waitForLine(SetLine(10, 0.1), LinkTimeoutMs));
+    // Further readings make no more steps.
+    QElapsedTimer paced;
+    paced.start();
+    WaitUntil([&] { return paced.elapsed() >= 800; }, 2000);
+    const QStringList lines = SetLines();
+    EXPECT_EQ(lines.last(), SetLine(10, 0.1));
+    EXPECT_EQ(lines.count(SetLine(10, 0.1)), 1);
+    EXPECT_LT(lines.size(), 40) << "the change ran its fifty steps";
+    EXPECT_DOUBLE_EQ(fake->setVoltage(), 10);
+    EXPECT_EQ(window->voltsb->value(), 100);
+}
+
+} // namespace
