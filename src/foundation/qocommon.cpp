@@ -132,6 +132,7 @@ bool SlowChangeActive = false;
 qint32 SlowStepCount = 0;
 
 GraphPoint GraphBuffer[GraphBufferSize];
+qint32 GraphHead = 0;
 qint64 GraphCount = 0;
 
 LogRecord LogBuffer[LogBufferSize];

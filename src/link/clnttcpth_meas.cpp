@@ -10,7 +10,6 @@
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
-#include <cstring>
 
 using qonet::IntText;
 
@@ -124,6 +123,14 @@ void TClntTcpTh::DecodeDmmPart(const QString& reply, const QString& work)
         Log(IntText(LastSerialError) + QLatin1Char('\t') + d.Complaint);
 }
 
+void StoreGraphPoint(const GraphPoint& point)
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    GraphHead = GraphHead > 0 ? GraphHead - 1 : GraphBufferSize - 1;
+    GraphBuffer[GraphHead] = point;
+    ++GraphCount;
+}
+
 void TClntTcpTh::AddGraphPoint(qint64 now, bool currentFilter)
 {
     if (!qonet::GraphPointDue(now, LastGraphTick, GraphAddEvery, GraphFrozen))
@@ -136,12 +143,7 @@ void TClntTcpTh::AddGraphPoint(qint64 now, bool currentFilter)
     point.Ohm = Resistance;
     point.Dmm = qonet::GraphDmmValue(DmmValue, FilteredDmm, DmmGraphFilter, LastGraphDmm);
     point.Time = NowDateTime();
-    {
-        std::lock_guard<std::mutex> lock(CommandLock);
-        std::memmove(&GraphBuffer[1], &GraphBuffer[0], (GraphBufferSize - 1) * sizeof(GraphPoint));
-        GraphBuffer[0] = point;
-        ++GraphCount;
-    }
+    StoreGraphPoint(point);
     if (!PaintBusy)
         PostToMain(fmNewGraphPoint, 0);
     LastGraphTick = now;

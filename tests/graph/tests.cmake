@@ -1,4 +1,5 @@
-ampdesk_test(test_graph_units graph/test_graphscale.cpp graph/test_polyline.cpp)
+ampdesk_test(test_graph_units graph/test_graphbuffer.cpp graph/test_graphscale.cpp
+  graph/test_polyline.cpp)
 
 ampdesk_test(test_graph_window
   graph/graphfixture.cpp
