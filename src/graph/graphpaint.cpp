@@ -5,6 +5,7 @@
 #include "foundation/qoinput.h"
 #include "graph/graphbuffer.h"
 #include "graph/graphscale.h"
+#include "graph/labelstamps.h"
 #include "graph/ngraff.h"
 #include "graph/polyline.h"
 #include "graph/qograf.h"
@@ -27,6 +28,9 @@ constexpr int SpanLeft = 370;
 // Reused by every paint: nothing is allocated per point.
 graph::GraphSnapshot Snapshot;
 QPoint Polyline[graph::MaxPlotWidth + 1];
+// Two labels per channel, then the span.
+graph::LabelStamps Labels;
+constexpr int SpanSlot = 2 * (chDmm + 1);
 
 TColor ChannelColor(int channel)
 {
@@ -70,12 +74,6 @@ QString ChannelUnit(int channel, const QString& dmmUnit)
 qint32 RowOf(int channel, double value, int height)
 {
     return graph::PixelRow(value, ScaleMin[channel], ScaleFactor[channel], height);
-}
-
-// Text at its top left corner, as the canvas places it.
-void TextOut(QPainter& painter, int x, int y, const QString& text)
-{
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
 }
 
 QPen Pen(TColor color)
@@ -149,13 +147,13 @@ void DrawLabels(QPainter& painter, const QColor& background, int height, int hig
         const QString unit = ChannelUnit(c, dmmUnit);
         const int x = c * LabelColumn + LabelLeft;
         painter.setPen(Pen(ChannelColor(c)));
-        TextOut(painter, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit);
-        TextOut(painter, x, bottom, FormatAxisValue(ScaleMin[c]) + unit);
+        Labels.Draw(painter, 2 * c, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit);
+        Labels.Draw(painter, 2 * c + 1, x, bottom, FormatAxisValue(ScaleMin[c]) + unit);
     }
     if (LastIndex >= 0) {
         painter.setPen(Pen(SpanColor));
-        TextOut(painter, SpanLeft, bottom,
-                QStringLiteral("<") + MillisToStr(SpanMillis()) + QStringLiteral(">"));
+        Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
+                    QStringLiteral("<") + MillisToStr(SpanMillis()) + QStringLiteral(">"));
     }
 }
 
@@ -199,7 +197,7 @@ void Draw(TNgrafF* window, int width, int height, int highest)
     painter.setFont(image->CanvasFont);
     DrawLabels(painter, background, height, highest, dmmUnit);
     painter.end();
-    image->update();
+    image->ShowPicture();
 }
 
 } // namespace

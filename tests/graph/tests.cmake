@@ -6,4 +6,5 @@ ampdesk_test(test_graph_window
   graph/graphfixture.h
   graph/test_graphwindow.cpp
   graph/test_graphpaint.cpp
+  graph/test_labelstamps.cpp
 )
