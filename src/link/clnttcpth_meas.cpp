@@ -10,16 +10,39 @@
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
+#include <functional>
+
 
 using qonet::IntText;
 
 namespace {
 // Least time between two fmShowReading posts, ms.
 constexpr qint64 ShowEveryMs = 190;
+
+// Collects a measurement's messages to the main window and posts them as one
+// when the measurement ends, whichever way it ends.
+class MainPostBatch {
+public:
+    MainPostBatch(bool& queue, std::function<void()> post) : m_queue(queue), m_post(std::move(post))
+    {
+        m_queue = true;
+    }
+    ~MainPostBatch()
+    {
+        m_queue = false;
+        m_post();
+    }
+
+private:
+    bool& m_queue;
+    std::function<void()> m_post;
+};
+
 } // namespace
 
 void TClntTcpTh::Measure()
 {
+    const MainPostBatch batch(QueueMainPosts, [this] { PostQueuedToMain(); });
     const qint64 now = TickCount64();
     const qint64 interval = now - LastMeasureTick;
     // One decision per reading, even if the option changes meanwhile.
