@@ -32,6 +32,26 @@ QPoint Polyline[graph::MaxPlotWidth + 1];
 graph::LabelStamps Labels;
 constexpr int SpanSlot = 2 * (chDmm + 1);
 
+// What the last paint drew on the background, and the bitmap and background
+// as it left them: the next paint clears just that instead of every pixel.
+graph::ColumnExtents Drawn;
+qint64 DrawnPictureKey = 0;
+QRgb DrawnBackground = 0;
+
+void ClearPicture(QImage& picture, const QColor& background)
+{
+    const QRgb rgb = background.rgb();
+    if (picture.cacheKey() == DrawnPictureKey && rgb == DrawnBackground
+        && Drawn.width() == picture.width() && Drawn.height() == picture.height()) {
+        Drawn.Clear(picture, rgb);
+    } else {
+        // A new bitmap, another background, or a bitmap changed elsewhere.
+        picture.fill(background);
+    }
+    Drawn.Reset(picture.width(), picture.height());
+    DrawnBackground = rgb;
+}
+
 TColor ChannelColor(int channel)
 {
     switch (channel) {
@@ -96,6 +116,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
 {
     painter.setPen(Pen(CursorColor));
     painter.drawLine(CursorX, 1, CursorX, height - 2);
+    Drawn.Add(CursorX, 0, height - 1);
 
     const GraphPoint& p = Snapshot.points[LastIndex - CursorX];
     for (int c = highest; c >= chVolt; --c) {
@@ -106,6 +127,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
             continue;
         painter.setPen(Pen(ChannelColor(c)));
         painter.drawRect(CursorX - 2, static_cast<int>(y) - 2, 4, 4);
+        Drawn.Add(QRect(CursorX - 3, static_cast<int>(y) - 3, 7, 7));
     }
     GraphCursorText = CursorReadout(p, highest, dmmUnit);
     PostMessage(MainHandle, FrontMsg, fmShowCursorText, 0);
@@ -123,7 +145,7 @@ void DrawTraces(QImage& picture, int height, int highest)
             Polyline[i].setX(LastIndex - i);
             Polyline[i].setY(RowOf(c, graph::ChannelValue(Snapshot.points[i], c), height));
         }
-        graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb());
+        graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb(), &Drawn);
     }
 }
 
@@ -147,13 +169,14 @@ void DrawLabels(QPainter& painter, const QColor& background, int height, int hig
         const QString unit = ChannelUnit(c, dmmUnit);
         const int x = c * LabelColumn + LabelLeft;
         painter.setPen(Pen(ChannelColor(c)));
-        Labels.Draw(painter, 2 * c, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit);
-        Labels.Draw(painter, 2 * c + 1, x, bottom, FormatAxisValue(ScaleMin[c]) + unit);
+        Drawn.Add(Labels.Draw(painter, 2 * c, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit));
+        Drawn.Add(Labels.Draw(painter, 2 * c + 1, x, bottom, FormatAxisValue(ScaleMin[c]) + unit));
     }
     if (LastIndex >= 0) {
         painter.setPen(Pen(SpanColor));
-        Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
-                    QStringLiteral("<") + MillisToStr(SpanMillis()) + QStringLiteral(">"));
+        Drawn.Add(Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
+                              QStringLiteral("<") + MillisToStr(SpanMillis())
+                                  + QStringLiteral(">")));
     }
 }
 
@@ -183,20 +206,19 @@ void Draw(TNgrafF* window, int width, int height, int highest)
         return;
 
     const QColor background = window->palette().color(QPalette::Window);
-    QPainter painter(&image->Picture);
-    painter.setFont(image->CanvasFont);
-    painter.fillRect(image->Picture.rect(), background);
-    painter.setBrush(Qt::NoBrush);
-
-    if (CursorX >= 0 && CursorX <= LastIndex)
+    ClearPicture(image->Picture, background);
+    if (CursorX >= 0 && CursorX <= LastIndex) {
+        QPainter painter(&image->Picture);
+        painter.setBrush(Qt::NoBrush);
         DrawCursor(painter, height, highest, dmmUnit);
+    }
     // The traces go straight into the bitmap, between the painter's work.
-    painter.end();
     DrawTraces(image->Picture, height, highest);
-    painter.begin(&image->Picture);
+    QPainter painter(&image->Picture);
     painter.setFont(image->CanvasFont);
     DrawLabels(painter, background, height, highest, dmmUnit);
     painter.end();
+    DrawnPictureKey = image->Picture.cacheKey();
     image->ShowPicture();
 }
 

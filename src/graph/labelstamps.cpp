@@ -7,10 +7,17 @@ namespace graph {
 
 namespace {
 
-// Text at its top left corner, as the canvas places it.
-void DrawText(QPainter& painter, int x, int y, const QString& text)
+// Text at its top left corner, as the canvas places it. Returns an area that
+// holds all it can touch, found without laying the text out again: twice the
+// font's widest glyph per character leaves room for a glyph taken from
+// another font, and no glyph reaches a line height beyond its box.
+QRect DrawText(QPainter& painter, int x, int y, const QString& text)
 {
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.drawText(x, y + metrics.ascent(), text);
+    const int reach = metrics.height();
+    return QRect(x - reach, y - reach, text.size() * 2 * metrics.maxWidth() + 2 * reach,
+                 3 * reach);
 }
 
 } // namespace
@@ -69,7 +76,7 @@ void LabelStamps::MakeStamp(Label& label, const QPainter& painter, QImage::Forma
     label.offset = changed.topLeft() - QPoint(margin, margin);
 }
 
-void LabelStamps::Draw(QPainter& painter, int slot, int x, int y, const QString& text)
+QRect LabelStamps::Draw(QPainter& painter, int slot, int x, int y, const QString& text)
 {
     if (slot >= static_cast<int>(m_labels.size()))
         m_labels.resize(slot + 1);
@@ -86,15 +93,15 @@ void LabelStamps::Draw(QPainter& painter, int slot, int x, int y, const QString&
         label.background = painter.background();
         label.tried = false;
         label.stamp = QImage();
-        DrawText(painter, x, y, text);
-        return;
+        return DrawText(painter, x, y, text);
     }
     if (!label.tried || label.format != device->format())
         MakeStamp(label, painter, device->format());
     if (label.stamp.isNull())
-        DrawText(painter, x, y, text);
-    else
-        painter.drawImage(QPoint(x, y) + label.offset, label.stamp);
+        return DrawText(painter, x, y, text);
+    const QPoint corner = QPoint(x, y) + label.offset;
+    painter.drawImage(corner, label.stamp);
+    return QRect(corner, label.stamp.size());
 }
 
 bool LabelStamps::HasStamp(int slot) const

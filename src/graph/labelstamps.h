@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -21,8 +22,9 @@ class LabelStamps {
 public:
     // Draws `text` with its top left corner at (x, y), with the painter's
     // font, pen and background, exactly as drawing it directly would. `slot`
-    // names the label's place among the labels of one paint.
-    void Draw(QPainter& painter, int slot, int x, int y, const QString& text);
+    // names the label's place among the labels of one paint. Returns an area
+    // that holds every pixel the text touched.
+    QRect Draw(QPainter& painter, int slot, int x, int y, const QString& text);
     // Whether the slot's text is copied from a stamp when it is drawn again.
     bool HasStamp(int slot) const;
 
