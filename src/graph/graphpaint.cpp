@@ -41,11 +41,16 @@ QRgb DrawnBackground = 0;
 void ClearPicture(QImage& picture, const QColor& background)
 {
     const QRgb rgb = background.rgb();
+    // Column by column a pixel costs several times what it costs in a fill of
+    // the whole bitmap, so a busy picture is cleared whole.
+    constexpr qint64 ColumnCostFactor = 8;
     if (picture.cacheKey() == DrawnPictureKey && rgb == DrawnBackground
-        && Drawn.width() == picture.width() && Drawn.height() == picture.height()) {
+        && Drawn.width() == picture.width() && Drawn.height() == picture.height()
+        && Drawn.Area() * ColumnCostFactor < qint64(picture.width()) * picture.height()) {
         Drawn.Clear(picture, rgb);
     } else {
-        // A new bitmap, another background, or a bitmap changed elsewhere.
+        // A new bitmap, another background, a bitmap changed elsewhere, or
+        // one that was mostly drawn on.
         picture.fill(background);
     }
     Drawn.Reset(picture.width(), picture.height());

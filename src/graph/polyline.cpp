@@ -30,8 +30,8 @@ void Span(const Pixels& p, int x, qint64 from, qint64 to, QRgb rgb, ColumnExtent
     uchar* pixel = p.bits + top * p.stride + qsizetype(x) * 4;
     for (qint64 y = top; y <= bottom; ++y, pixel += p.stride)
         *reinterpret_cast<QRgb*>(pixel) = rgb;
-    if (drawn && top <= bottom)
-        drawn->Add(x, top, bottom);
+    if (drawn && top <= bottom && x < drawn->width())
+        drawn->AddInside(x, static_cast<int>(top), static_cast<int>(bottom));
 }
 
 } // namespace
@@ -70,6 +70,16 @@ void ColumnExtents::Clear(QImage& image, QRgb rgb) const
         if (m_top[x] <= m_bottom[x])
             Span(p, x, m_top[x], m_bottom[x], rgb, nullptr);
     }
+}
+
+qint64 ColumnExtents::Area() const
+{
+    qint64 area = 0;
+    for (size_t x = 0; x < m_top.size(); ++x) {
+        if (m_top[x] <= m_bottom[x])
+            area += m_bottom[x] - m_top[x] + 1;
+    }
+    return area;
 }
 
 void DrawColumnPolyline(QImage& image, const QPoint* points, int count, QRgb rgb,

@@ -21,8 +21,18 @@ public:
     // Rows from..to (either order, inclusive) of column x; clipped to the picture.
     void Add(int x, qint64 from, qint64 to);
     void Add(const QRect& area);
+    // Rows top..bottom of column x, all inside the picture.
+    void AddInside(int x, int top, int bottom)
+    {
+        if (top < m_top[x])
+            m_top[x] = top;
+        if (bottom > m_bottom[x])
+            m_bottom[x] = bottom;
+    }
     // Fills what was drawn with rgb.
     void Clear(QImage& image, QRgb rgb) const;
+    // Pixels in the drawn rows.
+    qint64 Area() const;
     int width() const { return static_cast<int>(m_top.size()); }
     int height() const { return m_height; }
 
