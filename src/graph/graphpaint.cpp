@@ -34,19 +34,16 @@ constexpr int SpanSlot = 2 * (chDmm + 1);
 
 // What the last paint drew on the background, and the bitmap and background
 // as it left them: the next paint clears just that instead of every pixel.
-graph::ColumnExtents Drawn;
+graph::DrawnParts Drawn;
 qint64 DrawnPictureKey = 0;
 QRgb DrawnBackground = 0;
 
 void ClearPicture(QImage& picture, const QColor& background)
 {
     const QRgb rgb = background.rgb();
-    // Column by column a pixel costs several times what it costs in a fill of
-    // the whole bitmap, so a busy picture is cleared whole.
-    constexpr qint64 ColumnCostFactor = 8;
     if (picture.cacheKey() == DrawnPictureKey && rgb == DrawnBackground
         && Drawn.width() == picture.width() && Drawn.height() == picture.height()
-        && Drawn.Area() * ColumnCostFactor < qint64(picture.width()) * picture.height()) {
+        && Drawn.ClearCost() < qint64(picture.width()) * picture.height()) {
         Drawn.Clear(picture, rgb);
     } else {
         // A new bitmap, another background, a bitmap changed elsewhere, or
@@ -121,7 +118,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
 {
     painter.setPen(Pen(CursorColor));
     painter.drawLine(CursorX, 1, CursorX, height - 2);
-    Drawn.Add(CursorX, 0, height - 1);
+    Drawn.AddColumn(CursorX, 0, height - 1);
 
     const GraphPoint& p = Snapshot.points[LastIndex - CursorX];
     for (int c = highest; c >= chVolt; --c) {
@@ -132,7 +129,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
             continue;
         painter.setPen(Pen(ChannelColor(c)));
         painter.drawRect(CursorX - 2, static_cast<int>(y) - 2, 4, 4);
-        Drawn.Add(QRect(CursorX - 3, static_cast<int>(y) - 3, 7, 7));
+        Drawn.AddRect(QRect(CursorX - 3, static_cast<int>(y) - 3, 7, 7));
     }
     GraphCursorText = CursorReadout(p, highest, dmmUnit);
     PostMessage(MainHandle, FrontMsg, fmShowCursorText, 0);
@@ -174,12 +171,14 @@ void DrawLabels(QPainter& painter, const QColor& background, int height, int hig
         const QString unit = ChannelUnit(c, dmmUnit);
         const int x = c * LabelColumn + LabelLeft;
         painter.setPen(Pen(ChannelColor(c)));
-        Drawn.Add(Labels.Draw(painter, 2 * c, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit));
-        Drawn.Add(Labels.Draw(painter, 2 * c + 1, x, bottom, FormatAxisValue(ScaleMin[c]) + unit));
+        const QString top = FormatAxisValue(ScaleMax[c]) + unit;
+        const QString low = FormatAxisValue(ScaleMin[c]) + unit;
+        Drawn.AddRect(Labels.Draw(painter, 2 * c, x, LabelTop, top));
+        Drawn.AddRect(Labels.Draw(painter, 2 * c + 1, x, bottom, low));
     }
     if (LastIndex >= 0) {
         painter.setPen(Pen(SpanColor));
-        Drawn.Add(Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
+        Drawn.AddRect(Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
                               QStringLiteral("<") + MillisToStr(SpanMillis())
                                   + QStringLiteral(">")));
     }

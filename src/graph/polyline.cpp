@@ -21,7 +21,7 @@ struct Pixels {
 };
 
 // Rows from..to (in either order, inclusive) of column x.
-void Span(const Pixels& p, int x, qint64 from, qint64 to, QRgb rgb, ColumnExtents* drawn)
+void Span(const Pixels& p, int x, qint64 from, qint64 to, QRgb rgb, DrawnParts* drawn)
 {
     if (x < 0 || x >= p.width)
         return;
@@ -36,54 +36,65 @@ void Span(const Pixels& p, int x, qint64 from, qint64 to, QRgb rgb, ColumnExtent
 
 } // namespace
 
-void ColumnExtents::Reset(int width, int height)
+void DrawnParts::Reset(int width, int height)
 {
     m_top.assign(static_cast<size_t>(std::max(width, 0)), std::numeric_limits<int>::max());
     m_bottom.assign(static_cast<size_t>(std::max(width, 0)), std::numeric_limits<int>::min());
+    m_rects.clear();
     m_height = height;
 }
 
-void ColumnExtents::Add(int x, qint64 from, qint64 to)
+void DrawnParts::AddColumn(int x, qint64 from, qint64 to)
 {
     if (x < 0 || x >= width() || m_height <= 0)
         return;
     const int top = static_cast<int>(std::max<qint64>(std::min(from, to), 0));
     const int bottom = static_cast<int>(std::min<qint64>(std::max(from, to), m_height - 1));
-    if (top > bottom)
-        return;
-    m_top[x] = std::min(m_top[x], top);
-    m_bottom[x] = std::max(m_bottom[x], bottom);
+    if (top <= bottom)
+        AddInside(x, top, bottom);
 }
 
-void ColumnExtents::Add(const QRect& area)
+void DrawnParts::AddRect(const QRect& area)
 {
-    const int left = std::max(area.left(), 0);
-    const int right = std::min(area.right(), width() - 1);
-    for (int x = left; x <= right; ++x)
-        Add(x, area.top(), area.bottom());
+    const QRect inside = area & QRect(0, 0, width(), m_height);
+    if (!inside.isEmpty())
+        m_rects.push_back(inside);
 }
 
-void ColumnExtents::Clear(QImage& image, QRgb rgb) const
+void DrawnParts::Clear(QImage& image, QRgb rgb) const
 {
     const Pixels p(image);
     for (int x = 0; x < std::min(width(), p.width); ++x) {
         if (m_top[x] <= m_bottom[x])
             Span(p, x, m_top[x], m_bottom[x], rgb, nullptr);
     }
+    const QRect picture(0, 0, p.width, p.height);
+    for (const QRect& r : m_rects) {
+        const QRect area = r & picture;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(p.bits + y * p.stride);
+            std::fill_n(line + area.left(), area.width(), rgb);
+        }
+    }
 }
 
-qint64 ColumnExtents::Area() const
+// Down a column every pixel is a store of its own; along a row, as in a fill,
+// many go at once.
+qint64 DrawnParts::ClearCost() const
 {
-    qint64 area = 0;
+    constexpr qint64 ColumnPixelCost = 8;
+    qint64 cost = 0;
     for (size_t x = 0; x < m_top.size(); ++x) {
         if (m_top[x] <= m_bottom[x])
-            area += m_bottom[x] - m_top[x] + 1;
+            cost += (m_bottom[x] - m_top[x] + 1) * ColumnPixelCost;
     }
-    return area;
+    for (const QRect& r : m_rects)
+        cost += qint64(r.width()) * r.height();
+    return cost;
 }
 
 void DrawColumnPolyline(QImage& image, const QPoint* points, int count, QRgb rgb,
-                        ColumnExtents* drawn)
+                        DrawnParts* drawn)
 {
     if (count < 2)
         return;

@@ -12,15 +12,15 @@
 
 namespace graph {
 
-// The rows of each column of a picture that something was drawn on, so that
+// What was drawn on a picture beyond its background: rows of columns (the
+// traces and the cursor line) and rectangles (labels and markers), so that
 // the picture can be cleared there only.
-class ColumnExtents {
+class DrawnParts {
 public:
     // Nothing drawn on a picture of this size.
     void Reset(int width, int height);
     // Rows from..to (either order, inclusive) of column x; clipped to the picture.
-    void Add(int x, qint64 from, qint64 to);
-    void Add(const QRect& area);
+    void AddColumn(int x, qint64 from, qint64 to);
     // Rows top..bottom of column x, all inside the picture.
     void AddInside(int x, int top, int bottom)
     {
@@ -29,16 +29,18 @@ public:
         if (bottom > m_bottom[x])
             m_bottom[x] = bottom;
     }
+    void AddRect(const QRect& area);
     // Fills what was drawn with rgb.
     void Clear(QImage& image, QRgb rgb) const;
-    // Pixels in the drawn rows.
-    qint64 Area() const;
+    // What Clear costs, in pixels of a fill of the whole picture.
+    qint64 ClearCost() const;
     int width() const { return static_cast<int>(m_top.size()); }
     int height() const { return m_height; }
 
 private:
     std::vector<int> m_top;
     std::vector<int> m_bottom;
+    std::vector<QRect> m_rects;
     int m_height = 0;
 };
 
@@ -48,6 +50,6 @@ private:
 // rows in the first point's column, the rest in the next one. What it draws
 // is added to `drawn` when given.
 void DrawColumnPolyline(QImage& image, const QPoint* points, int count, QRgb rgb,
-                        ColumnExtents* drawn = nullptr);
+                        DrawnParts* drawn = nullptr);
 
 } // namespace graph
