@@ -1,6 +1,8 @@
 // Cadence of the link thread against the simulated instrument: measurements
-// per second, the spread of the interval between measurement starts, and the
-// process's CPU time per measurement.
+// per second, the spread of the interval between measurement starts, the
+// process's CPU time per measurement and, with the simulator in this
+// process, the time from the query reaching the instrument to the reading
+// reaching the main window.
 //
 //   link_cadence [--seconds N] [--fake-psu PROGRAM]
 //
@@ -22,11 +24,10 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ public:
     ~Sink() override { UnregisterWindow(handle); }
     WindowHandle handle;
     std::vector<qint64> intervals;
+    std::vector<qint64> readingTicks; // when each fmProcessReading arrived
     bool identified = false;
     bool disconnected = false;
 
@@ -46,8 +48,10 @@ protected:
     void customEvent(QEvent* event) override
     {
         auto* m = static_cast<WindowMessage*>(event);
-        if (m->msg() == FrontMsg && m->wparam() == fmProcessReading)
+        if (m->msg() == FrontMsg && m->wparam() == fmProcessReading) {
             intervals.push_back(m->lparam());
+            readingTicks.push_back(TickCount64());
+        }
         else if (m->msg() == FrontMsg && m->wparam() == fmIdentified)
             identified = true;
         else if (m->msg() == CommMsg && m->wparam() == cmFlushConsole)
@@ -58,14 +62,6 @@ protected:
         }
     }
 };
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 qint64 percentile(std::vector<qint64> v, double p)
 {
@@ -128,6 +124,18 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
         device = external->device();
     }
 
+    // When each measurement query reached the instrument (its serving thread).
+    std::mutex queryMutex;
+    std::vector<qint64> queryTicks;
+    if (inProcess) {
+        inProcess->setLineHook([&](const QString& line) {
+            if (line.startsWith(QLatin1String("MEAS:ALL:INFO?"))) {
+                std::lock_guard<std::mutex> lock(queryMutex);
+                queryTicks.push_back(TickCount64());
+            }
+        });
+    }
+
     Sink mainSink;
     Sink commSink;
     MainHandle = mainSink.handle;
@@ -146,18 +154,31 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
     if (!paused)
         WaitUntil([&] { return !mainSink.intervals.empty(); }, 5000);
     mainSink.intervals.clear();
+    mainSink.readingTicks.clear();
     // A real event loop, as in the program: the GUI thread sleeps until the
     // link hands it a fetch or a post, so its answer time is not a poll's.
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = ProcessCpuSeconds();
     const qint64 start = TickCount64();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    const double cpu = cpuSeconds() - cpuStart;
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     const double elapsed = double(TickCount64() - start) / 1000.0;
     const std::vector<qint64> intervals = mainSink.intervals;
 
     WaitForLinkThreadsToEnd(5000);
+    if (inProcess)
+        inProcess->setLineHook({});
+    // Each reading against the last query before it.
+    std::vector<qint64> replyTimes;
+    {
+        std::lock_guard<std::mutex> lock(queryMutex);
+        for (qint64 at : mainSink.readingTicks) {
+            const auto query = std::upper_bound(queryTicks.begin(), queryTicks.end(), at);
+            if (query != queryTicks.begin())
+                replyTimes.push_back(at - *(query - 1));
+        }
+    }
     MainHandle = 0;
     CommHandle = 0;
 
@@ -176,6 +197,11 @@ void runCase(const QString& model, int latencyMs, int seconds, const QString& fa
                 static_cast<long long>(percentile(intervals, 0.99)),
                 static_cast<long long>(percentile(intervals, 1.0)),
                 n ? cpu * 1000.0 / double(n) : 0.0, n, elapsed);
+    if (!replyTimes.empty())
+        std::printf("%-8s latency %2d ms: query to reading median %lld ms, p99 %lld ms\n",
+                    qPrintable(model), latencyMs,
+                    static_cast<long long>(percentile(replyTimes, 0.5)),
+                    static_cast<long long>(percentile(replyTimes, 0.99)));
     std::fflush(stdout);
 }
 

@@ -63,6 +63,7 @@ private:
     // Line I/O (clnttcpth_io.cpp).
     void SendCommand(const QString& text);
     QString ReceiveReply();
+    void JoinFurtherLines(QByteArray& text);
     void Beep();
 
     // Opening and identification (clnttcpth_ident.cpp).

@@ -14,7 +14,8 @@ using qonet::IntText;
 namespace {
 // Receive errors in a row before each further one also asks to disconnect.
 constexpr int TolerableRecvErrors = 7;
-// Multimeter models send their second line a moment after the first.
+// Multimeter models send their second line a moment after the first; it
+// has this long to begin.
 constexpr int SecondLineWaitMs = 20;
 } // namespace
 
@@ -54,21 +55,36 @@ QString TClntTcpTh::ReceiveReply()
         RecvErrorCount = 0;
     }
 
-    // The terminate flag is first tested behind the first further line: that
-    // one is the multimeter half of the reply, and a link told to end during
-    // the wait must not publish the power supply half alone.
-    if (HasDmm) {
-        SleepMs(SecondLineWaitMs);
-        for (int joined = 0; joined < MaxJoinedLines && (joined == 0 || !Terminated())
-                             && SerialPort->WaitingData() > 1;
-             ++joined) {
-            text += ',';
-            text += SerialPort->RecvString(RecvTimeout);
-        }
-    }
+    if (HasDmm)
+        JoinFurtherLines(text);
 
     ReceivedChars += text.size();
     return qonet::ReshapeReply(qonet::ReplyText(text));
+}
+
+// Further lines join only when they can be whole: one whose end is already
+// buffered, or one that has begun and ends before the join's one deadline
+// (the second line's wait plus one read time-out). A line that never ends
+// therefore costs at most that much once per reply, and a single stray byte
+// is left for later. The wait for the second line ends as soon as it is in,
+// so a reply is complete without a fixed pause.
+//
+// The terminate flag is first tested behind the first further line: that one
+// is the multimeter half of the reply, and a link told to end during the wait
+// must not publish the power supply half alone.
+void TClntTcpTh::JoinFurtherLines(QByteArray& text)
+{
+    const qint64 deadline = TickCount64() + SecondLineWaitMs + RecvTimeout;
+    bool whole = SerialPort->CanReadLine(SecondLineWaitMs);
+    for (int joined = 0; joined < MaxJoinedLines && (joined == 0 || !Terminated()); ++joined) {
+        if (SerialPort->WaitingData() <= 1)
+            break;
+        if (!whole && !SerialPort->CanReadLine(int(qMax<qint64>(0, deadline - TickCount64()))))
+            break;
+        text += ',';
+        text += SerialPort->RecvString(0);
+        whole = SerialPort->CanReadLine(0);
+    }
 }
 
 // The beep belongs to the GUI thread; it is handed over without waiting.

@@ -12,7 +12,6 @@
 
 #include <functional>
 
-
 using qonet::IntText;
 
 namespace {
@@ -76,17 +75,28 @@ void TClntTcpTh::Measure()
         PendingLogLine = IntText(LastSerialError) + QLatin1Char('\t') + reply + QLatin1Char(' ')
             + Format(QStringLiteral("%f %f %f %d"), {MeasVolt, MeasAmp, MeasPowerField, StatusWord});
 
-    if (r.ReadingError) {
-        // The sums, the filter and the peak keep their state: the marker
-        // value would otherwise stay in them long after this reading.
+    qonet::ReadingState s{EnergyWh, ChargeAh, FilteredAmp, Power, AbsPower, PeakPower, Resistance};
+    // Only a reading without error moves the sums, the filter and the peak:
+    // the marker value, or a product beyond the double range, would
+    // otherwise stay in them long after this reading.
+    const bool readingError = r.ReadingError
+        || !qonet::ApplyReading(s, MeasVolt, MeasAmp, interval, currentFilter, CurrentAlpha,
+                                CurrentBeta);
+    if (readingError) {
         Log(IntText(LastSerialError) + QLatin1Char('\t') + QStringLiteral("Reading Error: [")
             + reply + QLatin1Char(']'));
         if (MeasVolt == NoReading)
             PostToMain(fmFixDecimalSeparator, 0);
-        ReceiveReply(); // may be the rest of the failed exchange
+        if (r.ReadingError) {
+            ReceiveReply(); // may be the rest of the failed exchange
+        } else {
+            // Numbers out of range in a well-formed reply: nothing more is
+            // due. Published as no reading, so that the windows pass over it
+            // as they pass over any reading error.
+            MeasVolt = NoReading;
+            MeasAmp = NoReading;
+        }
     } else {
-        qonet::ReadingState s{EnergyWh, ChargeAh, FilteredAmp, Power, AbsPower, PeakPower, Resistance};
-        qonet::ApplyReading(s, MeasVolt, MeasAmp, interval, currentFilter, CurrentAlpha, CurrentBeta);
         EnergyWh = s.EnergyWh;
         ChargeAh = s.ChargeAh;
         FilteredAmp = s.FilteredAmp;

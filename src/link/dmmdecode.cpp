@@ -5,6 +5,8 @@
 #include "link/psureply.h"
 #include "platform/numtext.h"
 
+#include <cmath>
+
 namespace qonet {
 
 namespace {
@@ -124,6 +126,14 @@ DmmReading DecodeDmm(const QString& reply, const QString& work, const DmmSetting
 
     if (!missing)
         d.Value = d.Value * settings.Multiplier + settings.Offset;
+    // A prefix or the correction can carry a number near the end of the
+    // double range past it; the filter would keep that for the rest of the
+    // run. It is no value, and said as one.
+    if (!missing && !std::isfinite(d.Value)) {
+        d.Value = NoReading;
+        missing = true;
+        d.Complaint = QStringLiteral("DMM Value Error: [") + reply + QLatin1Char(']');
+    }
 
     if (settings.MathActive && !settings.UnitOverride.isEmpty())
         d.Unit = settings.UnitOverride;

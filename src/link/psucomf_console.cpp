@@ -33,7 +33,8 @@ void Tpsucomf::AddLogLine(const QString& text)
     const QStringList lines = comm::EntryLines(text);
     cursor.movePosition(QTextCursor::End);
     bool firstLine = true;
-    for (const QString& line : lines) {
+    for (const QString& whole : lines) {
+        const QString line = comm::BoundedConsoleLine(whole);
         // An empty console already holds the block the first line goes into.
         if (!firstLine || !doc->isEmpty())
             cursor.insertBlock();

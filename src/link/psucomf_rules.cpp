@@ -33,6 +33,21 @@ QStringList EntryLines(const QString& text)
     return unified.split(QLatin1Char('\n'));
 }
 
+QString BoundedConsoleLine(const QString& line)
+{
+    // A UTF-16 unit never takes more than three bytes of UTF-8.
+    if (line.size() <= ConsoleLineBytes / 3)
+        return line;
+    const QByteArray bytes = line.toUtf8();
+    if (bytes.size() <= ConsoleLineBytes)
+        return line;
+    int keep = ConsoleLineBytes;
+    while (keep > 0 && (static_cast<unsigned char>(bytes[keep]) & 0xC0) == 0x80)
+        --keep; // bytes[keep] continues a character: cut before it starts
+    return QString::fromUtf8(bytes.constData(), keep)
+           + Format(QStringLiteral("... [%d bytes cut]"), {bytes.size() - keep});
+}
+
 QString SetValuesCommand(double volt, double amp, bool output)
 {
     return Format(QStringLiteral("volt %.3f;curr %.3f;output %s"),

@@ -19,6 +19,15 @@ QString ConsoleStamp(const QDateTime& time);
 // The console lines of one entry: CR LF, CR and LF all end a line.
 QStringList EntryLines(const QString& text);
 
+// Bytes (UTF-8) of text that one console line keeps. Replies are logged
+// whole, and an instrument can make a reply as long as the serial line
+// allows, at every measurement.
+constexpr int ConsoleLineBytes = 2048;
+// The line as the console holds it: up to ConsoleLineBytes bytes of its
+// start, never cut inside a character, then "... [N bytes cut]" when
+// anything was left out.
+QString BoundedConsoleLine(const QString& line);
+
 // "volt 12.000;curr 1.500;output 1": three decimals, no blanks after ";",
 // nothing at the end (the link adds the line feed).
 QString SetValuesCommand(double volt, double amp, bool output);

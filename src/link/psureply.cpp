@@ -69,9 +69,10 @@ PsuReading ParsePsuReply(const QString& reply)
     return r;
 }
 
-void ApplyReading(ReadingState& s, double volt, double amp, qint64 intervalMs,
+bool ApplyReading(ReadingState& state, double volt, double amp, qint64 intervalMs,
                   bool currentFilter, double alpha, double beta)
 {
+    ReadingState s = state;
     if (amp > 0) {
         const double hours = double(intervalMs) * HoursPerMs;
         s.EnergyWh += volt * amp * hours;
@@ -86,6 +87,17 @@ void ApplyReading(ReadingState& s, double volt, double amp, qint64 intervalMs,
     else
         s.PeakPower = 0.9 * s.PeakPower + 0.1 * s.AbsPower;
     s.Resistance = s.AbsPower > 0 ? volt / ampUsed : 0;
+
+    for (double v : {s.EnergyWh, s.ChargeAh, s.FilteredAmp, s.Power, s.PeakPower, s.Resistance}) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    // The raw product too: with the filter on, power may stay finite while
+    // the reading itself is beyond any power supply.
+    if (!std::isfinite(volt * amp))
+        return false;
+    state = s;
+    return true;
 }
 
 bool GraphPointDue(qint64 now, qint64 lastGraphTick, qint32 addEveryMs, bool frozen)

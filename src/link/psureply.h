@@ -45,7 +45,10 @@ struct ReadingState {
 // One reading of volt and amp, intervalMs after the previous one. Energy and
 // charge take the raw current and only while it is above 0; power and
 // resistance use the filtered current when currentFilter is set.
-void ApplyReading(ReadingState& state, double volt, double amp, qint64 intervalMs,
+// Numbers near the end of the double range can make a product or a sum
+// infinite, which would stay in the sums and the peak for the rest of the
+// run: such a reading changes nothing and gives false, like a reading error.
+bool ApplyReading(ReadingState& state, double volt, double amp, qint64 intervalMs,
                   bool currentFilter, double alpha, double beta);
 
 // The graph takes a point when it is not frozen and addEveryMs have passed.

@@ -64,10 +64,20 @@ struct BlockSerial::Impl {
     bool convertLineEnd = false;
     int lastError = 0;
     std::string lockPath; // the lock file we hold, empty when none
+    // Received bytes; those before head are already taken. Lines are taken
+    // by moving head, and the taken part is dropped only once it outweighs
+    // the rest, so a burst of many short lines costs no copy per line.
     QByteArray buffer;
+    int head = 0;
+    // Bytes from head on that are known to hold no line end: each search
+    // goes on where the last one stopped, so a long line that arrives in
+    // small pieces is scanned once, not once per piece.
+    int scanned = 0;
     // A line ended at a CR that was the last byte read: an LF arriving next
     // belongs to that line end and is dropped.
     bool dropLeadingLf = false;
+
+    int pending() const { return buffer.size() - head; }
 
     bool checkOpen()
     {
@@ -75,6 +85,26 @@ struct BlockSerial::Impl {
             return true;
         lastError = ErrPortNotOpen;
         return false;
+    }
+
+    // Everything buffered is forgotten, and its memory given back.
+    void discard()
+    {
+        QByteArray().swap(buffer);
+        head = 0;
+        scanned = 0;
+    }
+
+    void compact()
+    {
+        if (head == 0)
+            return;
+        if (head == buffer.size()) {
+            buffer.resize(0);
+        } else {
+            buffer.remove(0, head);
+        }
+        head = 0;
     }
 
     void append(const char* data, ssize_t n)
@@ -86,6 +116,8 @@ struct BlockSerial::Impl {
                 --n;
             }
         }
+        if (head > 0 && head >= pending())
+            compact();
         buffer.append(data, static_cast<int>(n));
     }
 
@@ -96,7 +128,7 @@ struct BlockSerial::Impl {
     {
         bool got = false;
         char chunk[ReadChunk];
-        while (buffer.size() < MaxLineLength + 2) {
+        while (pending() < MaxLineLength + 2) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n > 0) {
                 append(chunk, n);
@@ -161,27 +193,36 @@ struct BlockSerial::Impl {
         }
     }
 
+    // Offset of the first line end after head, -1 when none is buffered.
+    int findLineEnd()
+    {
+        const char* data = buffer.constData();
+        const int size = buffer.size();
+        int i = head + scanned;
+        if (convertLineEnd) {
+            for (; i < size; ++i) {
+                if (data[i] == '\r' || data[i] == '\n')
+                    return i;
+            }
+            scanned = size - head;
+            return -1;
+        }
+        for (; i + 1 < size; ++i) {
+            if (data[i] == '\r' && data[i + 1] == '\n')
+                return i;
+        }
+        // A CR at the very end may yet be followed by its LF.
+        scanned = std::max(0, size - 1 - head);
+        return -1;
+    }
+
     bool takeLine(QByteArray& line)
     {
-        if (!convertLineEnd) {
-            const int end = buffer.indexOf("\r\n");
-            if (end < 0)
-                return false;
-            line = buffer.left(end);
-            buffer.remove(0, end + 2);
-            return true;
-        }
-        int end = -1;
-        for (int i = 0; i < buffer.size(); ++i) {
-            if (buffer[i] == '\r' || buffer[i] == '\n') {
-                end = i;
-                break;
-            }
-        }
+        const int end = findLineEnd();
         if (end < 0)
             return false;
-        int skip = 1;
-        if (buffer[end] == '\r') {
+        int skip = convertLineEnd ? 1 : 2;
+        if (convertLineEnd && buffer[end] == '\r') {
             if (end + 1 < buffer.size()) {
                 if (buffer[end + 1] == '\n')
                     skip = 2;
@@ -189,8 +230,11 @@ struct BlockSerial::Impl {
                 dropLeadingLf = true;
             }
         }
-        line = buffer.left(end);
-        buffer.remove(0, end + skip);
+        line = buffer.mid(head, end - head);
+        head = end + skip;
+        scanned = 0;
+        if (head == buffer.size())
+            compact();
         return true;
     }
 };
@@ -300,7 +344,11 @@ void BlockSerial::Config(int baud, int bits, char parity, int stop, bool softflo
         d->lastError = SetArbitrarySerialSpeed(d->fd, baud);
 }
 
-void BlockSerial::setConvertLineEnd(bool on) { d->convertLineEnd = on; }
+void BlockSerial::setConvertLineEnd(bool on)
+{
+    d->convertLineEnd = on;
+    d->scanned = 0; // what counts as a line end has changed
+}
 bool BlockSerial::convertLineEnd() const { return d->convertLineEnd; }
 
 void BlockSerial::SendString(const QByteArray& data)
@@ -352,9 +400,9 @@ QByteArray BlockSerial::RecvString(int timeoutMs)
             d->lastError = 0;
             return line;
         }
-        if (d->buffer.size() > MaxLineLength) {
+        if (d->pending() > MaxLineLength) {
             // Bytes without any line end: nothing useful can come of them.
-            d->buffer.clear();
+            d->discard();
             d->lastError = ErrMaxBuffer;
             return {};
         }
@@ -367,13 +415,15 @@ QByteArray BlockSerial::RecvPacket(int timeoutMs)
 {
     if (!d->checkOpen())
         return {};
-    if (d->buffer.isEmpty() && !d->fill(NowMs() + std::max(0, timeoutMs)))
+    if (d->pending() == 0 && !d->fill(NowMs() + std::max(0, timeoutMs)))
         return {};
     int err = 0;
     d->readAvailable(err);
     d->lastError = 0;
+    d->compact();
     QByteArray out;
     out.swap(d->buffer);
+    d->scanned = 0;
     return out;
 }
 
@@ -381,10 +431,31 @@ bool BlockSerial::CanRead(int timeoutMs)
 {
     if (!d->checkOpen())
         return false;
-    if (d->buffer.isEmpty() && !d->fill(NowMs() + std::max(0, timeoutMs)))
+    if (d->pending() == 0 && !d->fill(NowMs() + std::max(0, timeoutMs)))
         return false;
     d->lastError = 0;
     return true;
+}
+
+bool BlockSerial::CanReadLine(int timeoutMs)
+{
+    if (!d->checkOpen())
+        return false;
+    const qint64 deadline = NowMs() + std::max(0, timeoutMs);
+    for (;;) {
+        if (d->findLineEnd() >= 0) {
+            d->lastError = 0;
+            return true;
+        }
+        // Past the line limit no line end can come any more: the next read
+        // drops these bytes.
+        if (d->pending() > MaxLineLength) {
+            d->lastError = ErrMaxBuffer;
+            return false;
+        }
+        if (!d->fill(deadline))
+            return false;
+    }
 }
 
 int BlockSerial::WaitingData()
@@ -396,7 +467,7 @@ int BlockSerial::WaitingData()
     int pending = 0;
     if (::ioctl(d->fd, FIONREAD, &pending) != 0)
         pending = 0;
-    return d->buffer.size() + pending;
+    return d->pending() + pending;
 }
 
 void BlockSerial::CloseSocket()
@@ -405,7 +476,7 @@ void BlockSerial::CloseSocket()
         ::close(d->fd);
         d->fd = -1;
     }
-    d->buffer.clear();
+    d->discard();
     d->dropLeadingLf = false;
     if (!d->lockPath.empty()) {
         ReleaseSerialLock(d->lockPath);

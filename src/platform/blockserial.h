@@ -67,8 +67,10 @@ public:
     void SendString(const QByteArray& data);
     // One line within timeoutMs; the empty text on failure (LastError says
     // why: ErrTimeout, EIO when the other side has hung up, ErrMaxBuffer when
-    // more than MaxLineLength bytes came without a line end). Bytes after the
-    // line stay buffered for the next call.
+    // more than MaxLineLength bytes came without a line end; those are
+    // dropped). Bytes after the line, or of a line not yet ended, stay
+    // buffered for the next call. Whatever arrives, the memory held for
+    // input stays within a small multiple of MaxLineLength.
     QByteArray RecvString(int timeoutMs);
     // Whatever arrives within timeoutMs (at least the first byte, then what
     // is waiting); the empty text with ErrTimeout when nothing came.
@@ -76,6 +78,11 @@ public:
     // True when data can be read within timeoutMs (buffered data counts);
     // false with ErrTimeout, or EIO when the other side has hung up.
     bool CanRead(int timeoutMs);
+    // True when a whole line is buffered or its end arrives within
+    // timeoutMs, so that the next RecvString returns it at once. Consumes
+    // nothing. False with ErrTimeout, EIO as above, or ErrMaxBuffer when the
+    // bytes waiting already exceed MaxLineLength without a line end.
+    bool CanReadLine(int timeoutMs);
     // Bytes held in this object's buffer plus those waiting in the port.
     // Leaves LastError alone.
     int WaitingData();

@@ -9,6 +9,7 @@
 #include "platform/numtext.h"
 
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTest>
 
 TEST_F(CommWindowTest, EntryIsStampedOnItsFirstLineOnly)
@@ -57,6 +58,24 @@ TEST_F(CommWindowTest, ConsoleDropsOneOldLinePerEntryBeyond700)
     EXPECT_EQ(window->ConsoleLineCount(), 703);
     EXPECT_EQ(texts.first(), QStringLiteral("entry 4"));
     EXPECT_EQ(texts.last(), QStringLiteral("entry 704"));
+}
+
+// However long a reply, a full console stays small: every line, the later
+// lines of an entry too, keeps only the start of its text.
+TEST_F(CommWindowTest, EveryConsoleLineIsBoundedAndSaysWhatWasCut)
+{
+    const QString reply = QString(60 * 1024, QLatin1Char('W'));
+    window->AddLogLine(QStringLiteral("0\tDMM Value Error: [") + reply + "]\n" + reply);
+    const QStringList texts = consoleTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], comm::BoundedConsoleLine("0\tDMM Value Error: [" + reply + "]"));
+    EXPECT_TRUE(texts[0].startsWith("0\tDMM Value Error: [WWW"));
+    EXPECT_TRUE(texts[0].endsWith(" bytes cut]"));
+    EXPECT_EQ(texts[1], comm::BoundedConsoleLine(reply));
+
+    for (int i = 0; i < 750; ++i)
+        window->AddLogLine(reply);
+    EXPECT_LT(window->LogMemo->document()->characterCount(), 702 * (comm::ConsoleLineBytes + 40));
 }
 
 TEST_F(CommWindowTest, EachEntryScrollsToTheEnd)

@@ -40,6 +40,36 @@ TEST(EntryLines, EveryKindOfLineBreakEndsALine)
         EXPECT_EQ(EntryLines(QString::fromLatin1(c.text)), c.lines) << c.text;
 }
 
+TEST(BoundedConsoleLine, KeepsTheStartAndCountsWhatWasCut)
+{
+    const QString euro = QString::fromUtf8("\u20AC"); // three bytes
+    const struct {
+        const char* name;
+        QString line;
+        QString kept; // empty: the line stays whole
+        int cut;
+    } cases[] = {
+        {"short", "0\tReading Error: [abc]", "", 0},
+        {"at the limit", QString(ConsoleLineBytes, 'x'), "", 0},
+        {"one byte over", QString(ConsoleLineBytes + 1, 'x'), QString(ConsoleLineBytes, 'x'), 1},
+        {"60 KB reply", "DMM Value Error: [" + QString(60 * 1024, 'W') + "]",
+         "DMM Value Error: [" + QString(ConsoleLineBytes - 18, 'W'), 60 * 1024 + 19 - ConsoleLineBytes},
+        // 682 three-byte characters fill 2046 bytes; the 683rd would end at
+        // 2049, so it goes whole.
+        {"not inside a character", QString(700, euro.at(0)), QString(682, euro.at(0)), 18 * 3},
+        {"wide characters under the byte limit", QString(680, euro.at(0)), "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bounded = BoundedConsoleLine(c.line);
+        if (c.kept.isEmpty()) {
+            EXPECT_EQ(bounded, c.line);
+        } else {
+            EXPECT_EQ(bounded, c.kept + QStringLiteral("... [%1 bytes cut]").arg(c.cut));
+        }
+    }
+}
+
 TEST(SetValuesCommand, ThreeDecimalsAndTheOutputFlag)
 {
     EXPECT_EQ(SetValuesCommand(12, 1.5, true), QStringLiteral("volt 12.000;curr 1.500;output 1"));

@@ -129,6 +129,8 @@ TEST(DecodeDmm, ComplaintsAndQuietMissingValues)
         {"VOLT:DC,+OLV,AUTO,2V", "", false, -1.0},
         {"CONT,OL,,", "", false, 200.1},
         {"DIOD,open,,", "", false, 2.01},
+        // The prefix carries the number past the double range.
+        {"VOLT:DC,1.5e308MV,AUTO,2V", "DMM Value Error: [", false, 2},
     };
     for (const Case& c : cases) {
         const DmmReading d = decode(c.part, DmmSettings(), 5.0);
@@ -190,4 +192,14 @@ TEST(DecodeDmm, ThermistorOutsideItsWindowStaysMissingAndUnfiltered)
         EXPECT_EQ(d.FilteredDmm, 21.5);
         EXPECT_EQ(unitOf(d), "\u03A9");
     }
+}
+
+TEST(DecodeDmm, ACorrectionBeyondTheDoubleRangeIsNoValue)
+{
+    DmmSettings s;
+    s.Multiplier = 1e300;
+    const DmmReading d = decode("VOLT:DC,1e10,AUTO,2V", s, 4.0);
+    EXPECT_EQ(d.Value, NoReading);
+    EXPECT_EQ(d.FilteredDmm, 4.0);
+    EXPECT_EQ(d.Complaint, "DMM Value Error: [" + Psu + "VOLT:DC,1e10,AUTO,2V]");
 }

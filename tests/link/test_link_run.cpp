@@ -10,20 +10,7 @@
 
 #include <QElapsedTimer>
 
-#include <sys/resource.h>
-
-namespace {
-
-// CPU time the whole process has used so far, in seconds.
-double ProcessCpuSeconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(use.ru_utime) + seconds(use.ru_stime);
-}
-
-} // namespace
+#include <cmath>
 
 TEST_F(LinkTest, MeasurementsArePublishedAndPosted)
 {
@@ -272,6 +259,49 @@ TEST_F(LinkTest, EndingDuringTheMultimeterWaitKeepsTheLastReadingWhole)
     EXPECT_DOUBLE_EQ(DmmValueShown, 3.5);
     EXPECT_DOUBLE_EQ(DmmRangeShown, 20.0);
     EXPECT_EQ(commSink->entries.last(), "Ending...");
+}
+
+// A multimeter model whose line never ends: each reply costs its read
+// time-out and one join deadline, no longer eight further reads.
+TEST_F(LinkTest, ALineThatNeverEndsCostsOneJoinDeadlinePerReply)
+{
+    FakePsuOptions options;
+    options.model = "SPM3103";
+    connectAndIdentify(options);
+    ASSERT_TRUE(waitForPost(*mainSink, fmProcessReading));
+    RecvTimeout = 300;
+    const QString timeout = "Recv error: 9997\tTimeout during operation";
+    QElapsedTimer timer;
+    timer.start();
+    fake->setFault(FakeFault::Trickle);
+    // About 0.3 s + 3 x 0.62 s; with eight further reads per reply it was
+    // 0.3 s + 3 x 2.7 s.
+    ASSERT_TRUE(WaitUntil([&] { return entryCount(timeout) >= 4; }, 30000));
+    EXPECT_LT(timer.elapsed(), 6000);
+    // The eighth asks to disconnect, and the link ends within a reply.
+    EXPECT_TRUE(waitForPost(*commSink, cmDisconnect, 1, 20000));
+    EXPECT_TRUE(waitForLinkGone(5000));
+}
+
+// 1e308 V into the 10 ohm load: 1e307 A, and a power beyond the double range.
+TEST_F(LinkTest, ReadingsBeyondTheDoubleRangeAreReadingErrorsAndTheTotalsStayFinite)
+{
+    connectAndIdentify();
+    putCommand(lcSendText, "volt 1e308;curr 1e308;output 1");
+    ASSERT_TRUE(WaitUntil([&] { return entriesStartingWith("0\tReading Error: [1000000") >= 3; }));
+    EXPECT_EQ(MeasVoltShown, NoReading); // the windows pass over it
+    EXPECT_EQ(MeasAmpShown, NoReading);
+    for (double total : {EnergyWhShown.load(), ChargeAhShown.load(), FilteredAmpShown.load(),
+                         PeakPower.load()})
+        EXPECT_TRUE(std::isfinite(total)) << total;
+    EXPECT_EQ(entriesStartingWith("Recv error"), 0); // a whole reply: no extra read
+    EXPECT_EQ(mainSink->count(fmFixDecimalSeparator), 0);
+
+    const double energy = EnergyWhShown;
+    putCommand(lcSendText, "volt 12.000;curr 1.500;output 1");
+    ASSERT_TRUE(WaitUntil([&] { return MeasVoltShown == 12.0 && EnergyWhShown > energy; }));
+    EXPECT_DOUBLE_EQ(MeasAmpShown, 1.2);
+    EXPECT_TRUE(std::isfinite(PeakPower.load()));
 }
 
 TEST_F(LinkTest, GarbageRepliesAreReadingErrorsAndTheLinkStillEnds)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cmath>
 #include <limits>
 
@@ -149,6 +151,43 @@ TEST(ApplyReading, PeakJumpsUpAtOnceAndFallsByATenthOfTheDifference)
     EXPECT_DOUBLE_EQ(s.PeakPower, 0.9 * 19.0 + 1.0);
     ApplyReading(s, -10.0, 3.0, 80, false, alpha(), beta()); // absolute power counts
     EXPECT_DOUBLE_EQ(s.PeakPower, 30.0);
+}
+
+// Numbers near the end of the double range are well-formed, but their
+// products and sums are not: such a reading moves nothing.
+TEST(ApplyReading, AResultBeyondTheDoubleRangeLeavesEverythingAsItWas)
+{
+    struct Case {
+        const char* name;
+        ReadingState before;
+        double volt, amp;
+        bool filter;
+    } cases[] = {
+        {"power", {}, 1e308, 1e308, false},
+        {"power with the filter on", {}, 1e308, 1e308, true},
+        {"negative power", {}, -1e308, 1e308, false},
+        {"resistance", {}, 1e300, 1e-10, false},
+        {"energy sum", {DBL_MAX, 0, 0, 0, 0, 0, 0}, 1e300, 1e7, false},
+        {"charge sum", {0, DBL_MAX, 0, 0, 0, 0, 0}, 1e-300, DBL_MAX / 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadingState s = c.before;
+        s.PeakPower = 7;
+        s.FilteredAmp = 0.5;
+        EXPECT_FALSE(ApplyReading(s, c.volt, c.amp, 100, c.filter, alpha(), beta()));
+        EXPECT_EQ(s.EnergyWh, c.before.EnergyWh);
+        EXPECT_EQ(s.ChargeAh, c.before.ChargeAh);
+        EXPECT_EQ(s.FilteredAmp, 0.5);
+        EXPECT_EQ(s.PeakPower, 7);
+        EXPECT_EQ(s.Power, 0);
+        EXPECT_EQ(s.Resistance, 0);
+    }
+
+    ReadingState s;
+    EXPECT_TRUE(ApplyReading(s, 1e308, 0.0, 100, false, alpha(), beta())); // no power at all
+    EXPECT_TRUE(ApplyReading(s, 1e150, 1e150, 100, false, alpha(), beta()));
+    EXPECT_DOUBLE_EQ(s.PeakPower, 1e300);
 }
 
 TEST(GraphPointDue, IntervalAndFreeze)

@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -122,6 +124,8 @@ TEST(BlockSerialFraming, LinesEndAtCrLfOrCrLfWithoutExtraEmptyLines)
         {"empty lines stay", true, {{"\n\n", {"", ""}}}},
         {"line split across writes", true, {{"12.0", {}}, {"00,1.500\r\n", {"12.000,1.500"}}}},
         {"conversion off: only CR LF ends", false, {{"a\rb\nc\r\n", {"a\rb\nc"}}}},
+        {"conversion off: CR LF split across writes", false, {{"ab\r", {}}, {"\ncd\r\n", {"ab", "cd"}}}},
+        {"conversion off: lone CRs before the end", false, {{"a\r\r", {}}, {"\r\n", {"a\r\r"}}}},
     };
     for (const FramingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +145,76 @@ TEST(BlockSerialFraming, LinesEndAtCrLfOrCrLfWithoutExtraEmptyLines)
         EXPECT_TRUE(port.RecvString(30).isEmpty());
         EXPECT_EQ(port.LastError(), BlockSerial::ErrTimeout);
     }
+}
+
+// Each read looks only at what arrived since the last one, so the line must
+// come out whole however it was cut up, its end included.
+TEST_F(SerialOnPty, ALineInManySmallPiecesComesOutWhole)
+{
+    std::string line;
+    for (int i = 0; i < 3000; ++i)
+        line += char('a' + i % 26);
+    size_t at = 0;
+    for (size_t piece = 1; at < line.size(); piece = piece % 4 + 1) {
+        const std::string part = line.substr(at, piece);
+        pty.feed(part);
+        at += part.size();
+        if (at % 97 < 4) {
+            EXPECT_TRUE(port.RecvString(0).isEmpty()); // read in between, nothing whole yet
+            EXPECT_EQ(port.LastError(), BlockSerial::ErrTimeout);
+        }
+    }
+    pty.feed("\r");
+    EXPECT_EQ(port.RecvString(2000).toStdString(), line);
+    pty.feed("\nnext\r\n");
+    EXPECT_EQ(port.RecvString(2000), QByteArray("next"));
+    EXPECT_EQ(port.WaitingData(), 0);
+}
+
+TEST_F(SerialOnPty, CanReadLineWaitsOnlyForAWholeLine)
+{
+    EXPECT_FALSE(port.CanReadLine(30));
+    EXPECT_EQ(port.LastError(), BlockSerial::ErrTimeout);
+
+    pty.feed("12.0");
+    EXPECT_FALSE(port.CanReadLine(30)); // data, but no line
+    EXPECT_EQ(port.LastError(), BlockSerial::ErrTimeout);
+    EXPECT_EQ(port.WaitingData(), 4);
+
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pty.feed("00\r\n1.5");
+    });
+    EXPECT_TRUE(port.CanReadLine(10000)); // returns when the end is in
+    late.join();
+    EXPECT_EQ(port.LastError(), 0);
+    EXPECT_EQ(port.RecvString(0), QByteArray("12.000"));
+    EXPECT_FALSE(port.CanReadLine(0));
+    EXPECT_EQ(port.RecvString(50), QByteArray()); // "1.5" stays
+    pty.feed("\n");
+    EXPECT_TRUE(port.CanReadLine(2000));
+    EXPECT_EQ(port.RecvString(0), QByteArray("1.5"));
+
+    pty.closeMaster();
+    EXPECT_FALSE(port.CanReadLine(60000)); // at once
+    EXPECT_EQ(port.LastError(), EIO);
+}
+
+TEST_F(SerialOnPty, CanReadLineGivesUpPastTheLineLimit)
+{
+    const std::string junk(BlockSerial::MaxLineLength + 100, 'x');
+    std::thread writer([&] { pty.feed(junk); });
+    int code = 0;
+    for (int i = 0; i < 50 && code != BlockSerial::ErrMaxBuffer; ++i) {
+        port.CanReadLine(200);
+        code = port.LastError();
+    }
+    EXPECT_EQ(code, BlockSerial::ErrMaxBuffer);
+    EXPECT_TRUE(port.RecvString(0).isEmpty()); // drops them
+    EXPECT_EQ(port.LastError(), BlockSerial::ErrMaxBuffer);
+    while (port.WaitingData() > 0 || port.CanRead(100))
+        port.RecvPacket(50); // the rest of the junk, if the writer still waits for room
+    writer.join();
 }
 
 TEST_F(SerialOnPty, TimeoutGivesCodeAndTextAndKeepsPartialLine)
@@ -246,6 +320,32 @@ TEST_F(SerialOnPty, LineWithoutEndIsBoundedAndDropped)
     EXPECT_TRUE(line.isEmpty());
     EXPECT_EQ(code, 9996);
     EXPECT_EQ(BlockSerial::GetErrorDesc(code), QStringLiteral("Maximal buffer length exceeded"));
+}
+
+// 16 MB without a single line end, read as the link reads: every 64 KiB are
+// dropped and given back, so the memory held never grows with the stream.
+TEST_F(SerialOnPty, AStreamWithoutLineEndsHoldsBoundedMemory)
+{
+    constexpr size_t Total = 16u << 20;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const std::string block(1 << 16, 'x');
+        for (size_t sent = 0; sent < Total; sent += block.size())
+            pty.feed(block);
+        done = true;
+    });
+    const long before = ResidentBytes();
+    long highest = before;
+    int dropped = 0;
+    while (!done) {
+        port.RecvString(100);
+        if (port.LastError() == BlockSerial::ErrMaxBuffer)
+            ++dropped;
+        highest = std::max(highest, ResidentBytes());
+    }
+    writer.join();
+    EXPECT_GT(dropped, int(Total / (2 * BlockSerial::MaxLineLength))); // it all went through
+    EXPECT_LT(highest - before, 8L << 20) << "grew by " << (highest - before) / 1024 << " KiB";
 }
 
 TEST_F(SerialOnPty, ConfigAcceptsOddSpeedsAndRefusesWrongParameters)

@@ -223,6 +223,61 @@ TEST_F(FakePsuLink, FloodKeepsSendingAndNeverStallsTheSimulator)
     psu->setFault(FakeFault::None);
 }
 
+TEST_F(FakePsuLink, StreamAndTrickleSendNoLineEnd)
+{
+    open();
+    psu->setFault(FakeFault::Stream);
+    EXPECT_TRUE(port.RecvString(3000).isEmpty());
+    EXPECT_EQ(port.LastError(), BlockSerial::ErrMaxBuffer); // 64 KiB came, and no line end
+
+    psu->setFault(FakeFault::Trickle);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 200)
+        port.RecvPacket(50); // what the stream left in the pseudo-terminal
+    t.restart();
+    QByteArray got;
+    while (t.elapsed() < 300)
+        got += port.RecvPacket(50);
+    EXPECT_GT(got.size(), 10);
+    EXPECT_LT(got.size(), 1000); // about one byte per millisecond
+    EXPECT_FALSE(got.contains('\r') || got.contains('\n'));
+    psu->setFault(FakeFault::None);
+}
+
+TEST_F(FakePsuLink, WideFieldIsTheVoltageOrTheMultimeterValue)
+{
+    open();
+    psu->setFault(FakeFault::Wide);
+    QByteArray reply = ask("MEAS:ALL:INFO?");
+    EXPECT_EQ(reply.indexOf(','), WideFieldBytes);
+    EXPECT_TRUE(reply.endsWith(",0.000,0.000,OFF,OFF,OFF,0")) << reply.right(40).constData();
+    EXPECT_EQ(ask("VOLT:LIM?"), QByteArray("61.000"));
+
+    FakePsuOptions o;
+    o.model = QStringLiteral("SPM3103");
+    open(o);
+    psu->setFault(FakeFault::Wide);
+    send("MEAS:ALL:INFO?;CONF:ALL?");
+    EXPECT_EQ(port.RecvString(3000), QByteArray("0.000,0.000,0.000,OFF,OFF,OFF,0"));
+    reply = port.RecvString(3000);
+    EXPECT_EQ(reply.size(), WideFieldBytes + 16);
+    EXPECT_TRUE(reply.startsWith("VOLT:DC,W"));
+    EXPECT_TRUE(reply.endsWith(",AUTO,2V"));
+}
+
+TEST_F(FakePsuLink, FaultStartsAfterAGivenNumberOfLines)
+{
+    FakePsuOptions o;
+    o.faultAfterLines = 2;
+    o.faultLater = FakeFault::Silent;
+    open(o);
+    EXPECT_EQ(ask("VOLT:LIM?"), QByteArray("61.000"));
+    EXPECT_EQ(ask("CURR:LIM?"), QByteArray("10.200"));
+    send("VOLT:LIM?");
+    EXPECT_FALSE(port.CanRead(200));
+}
+
 TEST_F(FakePsuLink, VanishHangsUpThePort)
 {
     open();

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <termios.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -43,7 +45,7 @@ QByteArray Fixed3(double v)
         v = 0;
     if (std::fabs(v) < 0.0005)
         v = 0; // no "-0.000"
-    char buf[64];
+    char buf[400]; // room for every finite double in fixed notation
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
     return QByteArray(buf, static_cast<int>(r.ptr - buf));
 }
@@ -171,6 +173,8 @@ struct FakePsu::Impl {
     std::deque<Queued> queued;
     QByteArray out;
     std::mt19937 rng{20260101u};
+    quint64 streamed = 0;   // bytes of the Stream and Trickle faults so far
+    qint64 nextTrickle = 0; // when the Trickle fault sends its next byte
 
     void notify()
     {
@@ -215,6 +219,29 @@ struct FakePsu::Impl {
             return opt.idnOverride.toUtf8();
         return (opt.maker + ',' + opt.model + ',' + opt.serial + ',' + opt.firmware).toUtf8();
     }
+
+    // Letters only: no number, no maker name, no line end.
+    static QByteArray wideField()
+    {
+        QByteArray field(WideFieldBytes, 'x');
+        for (int k = 0; k < field.size(); k += 7)
+            field[k] = 'W';
+        return field;
+    }
+
+    // The measurement answers of the Wide fault.
+    QByteArray wideReply(const QByteArray& header, const QByteArray& normal) const
+    {
+        if (HeaderIs(header, "CONFigure:ALL?") && hasDmm)
+            return "VOLT:DC," + wideField() + ",AUTO,2V";
+        if (HeaderIs(header, "MEASure:ALL:INFO?") && !hasDmm)
+            return wideField() + normal.mid(normal.indexOf(','));
+        return normal;
+    }
+
+    // Bytes of the Stream and Trickle faults: digits and letters, never a
+    // line end.
+    static char streamByte(quint64 n) { return "0123456789.abcdefghij"[n % 21]; }
 
     QByteArray garbage()
     {
@@ -303,6 +330,9 @@ struct FakePsu::Impl {
         {
             std::lock_guard<std::mutex> guard(mutex);
             ++totalLines;
+            if (opt.faultAfterLines > 0 && totalLines == opt.faultAfterLines + 1
+                && fault == FakeFault::None)
+                fault = opt.faultLater;
             if (opt.vanishAfterLines > 0 && totalLines >= opt.vanishAfterLines)
                 fault = FakeFault::Vanish;
             hook = lineHook;
@@ -328,10 +358,13 @@ struct FakePsu::Impl {
                 const QByteArray reply = execute(command);
                 if (!command.contains('?'))
                     continue;
-                if (fault == FakeFault::Blank && HeaderIs(HeaderOf(command.toUpper()), "MEASure:ALL:INFO?"))
+                const QByteArray header = HeaderOf(command.toUpper());
+                if (fault == FakeFault::Blank && HeaderIs(header, "MEASure:ALL:INFO?"))
                     blankLine = true;
                 if (fault == FakeFault::None || fault == FakeFault::Blank)
                     answer += reply + opt.terminator;
+                else if (fault == FakeFault::Wide)
+                    answer += wideReply(header, reply) + opt.terminator;
                 else if (fault == FakeFault::Garbage)
                     answer += garbage() + opt.terminator;
             }
@@ -409,17 +442,32 @@ struct FakePsu::Impl {
                 while (out.size() < 4096)
                     out += line;
             }
+            if (master >= 0 && now == FakeFault::Stream && out.isEmpty()) {
+                while (out.size() < 4096)
+                    out += streamByte(streamed++);
+            }
+            if (master >= 0 && now == FakeFault::Trickle && t >= nextTrickle) {
+                // Nothing is saved up while the port is full, so no burst
+                // follows a pause of the reader.
+                if (out.isEmpty())
+                    out += streamByte(streamed++);
+                nextTrickle = t + 1;
+            }
             if (master >= 0)
                 writeOut();
 
             pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
             // Flooding goes on whenever there is room, also after the last
             // batch went out whole.
-            if (!out.isEmpty() || now == FakeFault::Flood)
+            if (!out.isEmpty() || now == FakeFault::Flood || now == FakeFault::Stream)
                 fds[1].events |= POLLOUT;
             int timeout = -1;
             if (!queued.empty())
                 timeout = static_cast<int>(std::max<qint64>(0, queued.front().due - NowMs()));
+            if (now == FakeFault::Trickle && master >= 0) {
+                const int untilByte = static_cast<int>(std::max<qint64>(0, nextTrickle - NowMs()));
+                timeout = timeout < 0 ? untilByte : std::min(timeout, untilByte);
+            }
             if (::poll(fds, master >= 0 ? 2 : 1, timeout) < 0)
                 continue;
             if (fds[0].revents) {
@@ -557,6 +605,18 @@ bool FakePsu::vanished() const
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     return d->isVanished;
+}
+
+double FakePsu::serveCpuSeconds() const
+{
+    if (!d->thread.joinable())
+        return 0;
+    clockid_t clock;
+    timespec used{};
+    if (::pthread_getcpuclockid(const_cast<std::thread&>(d->thread).native_handle(), &clock) != 0
+        || ::clock_gettime(clock, &used) != 0)
+        return 0;
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 double FakePsu::setVoltage() const

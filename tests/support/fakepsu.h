@@ -12,6 +12,22 @@
 #include <functional>
 #include <memory>
 
+enum class FakeFault {
+    None,    // answers normally
+    Silent,  // reads and records, never answers
+    Garbage, // answers every query with bytes that are no valid reply
+    Flood,   // sends reply lines without pause, forever
+    Vanish,  // closes the pseudo-terminal (the device disappears)
+    Blank,   // answers a line holding the measurement query with one empty line
+    Stream,  // sends bytes without any line end, without pause, forever
+    Trickle, // sends one byte without a line end every millisecond, forever
+    Wide,    // answers the measurement query with a WideFieldBytes field that is
+             // no number: the multimeter value on multimeter models, else the
+             // voltage
+};
+
+constexpr int WideFieldBytes = 60 * 1024;
+
 struct FakePsuOptions {
     QString maker = QStringLiteral("OWON");
     QString model = QStringLiteral("SPE6103");
@@ -31,17 +47,12 @@ struct FakePsuOptions {
     QString dmmReply = QStringLiteral("VOLT:DC,+1.2345V,AUTO,2V");
     // Vanish by itself once this many lines were received (0: never).
     int vanishAfterLines = 0;
+    // Take up faultLater once this many lines were received (0: never), so a
+    // separate simulator can be identified first and misbehave afterwards.
+    int faultAfterLines = 0;
+    FakeFault faultLater = FakeFault::None;
     // Echo every received line to stderr.
     bool logReceived = false;
-};
-
-enum class FakeFault {
-    None,    // answers normally
-    Silent,  // reads and records, never answers
-    Garbage, // answers every query with bytes that are no valid reply
-    Flood,   // sends reply lines without pause, forever
-    Vanish,  // closes the pseudo-terminal (the device disappears)
-    Blank,   // answers a line holding the measurement query with one empty line
 };
 
 class FakePsu {
@@ -75,6 +86,9 @@ public:
     bool waitForLine(const QString& line, int timeoutMs = 5000) const;
     // True once the pseudo-terminal has been closed by the Vanish fault.
     bool vanished() const;
+    // CPU time the serving thread has used so far, in seconds: a test that
+    // measures the process can leave the simulator's share out.
+    double serveCpuSeconds() const;
 
     // The simulated output state, as the set commands left it.
     double setVoltage() const;

@@ -28,9 +28,15 @@ const char Usage[] =
     "  --terminator T      answer line end: cr, lf or crlf (default crlf)\n"
     "  --latency MS        delay before every answer (default 0)\n"
     "  --load OHMS         resistive load on the output (default 10; 0 is a short)\n"
-    "  --fault F           none, silent, garbage, flood, vanish or blank (default\n"
-    "                      none); blank answers the measurement query with an\n"
-    "                      empty line and everything else as usual\n"
+    "  --fault F           none, silent, garbage, flood, vanish, blank, stream,\n"
+    "                      trickle or wide (default none); blank answers the\n"
+    "                      measurement query with an empty line and everything\n"
+    "                      else as usual; stream sends bytes without line ends\n"
+    "                      without pause, trickle one such byte per millisecond;\n"
+    "                      wide answers the measurement query with a 60 KB field\n"
+    "                      that is no number\n"
+    "  --fault-after N     answer normally until N lines were received, then take\n"
+    "                      up the fault (so that identification still works)\n"
     "  --vanish-after N    close the pseudo-terminal after N received lines\n"
     "  --log               echo every received line to stderr\n"
     "  --exit-on-eof       also end when stdin reaches end-of-file\n"
@@ -87,6 +93,9 @@ bool Apply(const QByteArray& name, const QByteArray& value, Args& a, QByteArray&
     } else if (name == "load") {
         if (!ToDouble(value, a.psu.loadOhms))
             error = "--load takes a number of ohms";
+    } else if (name == "fault-after") {
+        if (!ToInt(value, a.psu.faultAfterLines))
+            error = "--fault-after takes a number of lines";
     } else if (name == "vanish-after") {
         if (!ToInt(value, a.psu.vanishAfterLines))
             error = "--vanish-after takes a number of lines";
@@ -96,8 +105,11 @@ bool Apply(const QByteArray& name, const QByteArray& value, Args& a, QByteArray&
             FakeFault fault;
         } faults[] = {{"none", FakeFault::None}, {"silent", FakeFault::Silent},
                       {"garbage", FakeFault::Garbage}, {"flood", FakeFault::Flood},
-                      {"vanish", FakeFault::Vanish}, {"blank", FakeFault::Blank}};
-        error = "--fault takes none, silent, garbage, flood, vanish or blank";
+                      {"vanish", FakeFault::Vanish}, {"blank", FakeFault::Blank},
+                      {"stream", FakeFault::Stream}, {"trickle", FakeFault::Trickle},
+                      {"wide", FakeFault::Wide}};
+        error = "--fault takes none, silent, garbage, flood, vanish, blank, stream, trickle "
+                "or wide";
         for (const auto& f : faults) {
             if (value == f.name) {
                 a.fault = f.fault;
@@ -171,6 +183,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // With --fault-after the simulator takes the fault up by itself.
+    if (args.psu.faultAfterLines > 0) {
+        args.psu.faultLater = args.fault;
+        args.fault = FakeFault::None;
+    }
     FakePsu psu(args.psu);
     if (!psu.start()) {
         std::perror("fake-psu: cannot open a pseudo-terminal");
