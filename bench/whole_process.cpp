@@ -68,6 +68,28 @@ struct Options {
     bool Has(const char* name) const { return ("," + cases + ",").find("," + std::string(name) + ",") != std::string::npos; }
 };
 
+// The programs running now, ended with the benchmark when it is interrupted.
+volatile pid_t liveChildren[4] = {0, 0, 0, 0};
+
+void Track(pid_t pid, bool alive)
+{
+    for (volatile pid_t& slot : liveChildren) {
+        if (alive ? slot == 0 : slot == pid) {
+            slot = alive ? pid : 0;
+            return;
+        }
+    }
+}
+
+extern "C" void EndChildrenAndExit(int)
+{
+    for (volatile pid_t& slot : liveChildren) {
+        if (slot > 0)
+            kill(slot, SIGTERM);
+    }
+    _exit(130);
+}
+
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -158,6 +180,7 @@ Child Spawn(const SpawnSpec& spec, const Options& o)
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    Track(pid, true);
     Child c;
     c.pid = pid;
     if (spec.captureOut) {
@@ -180,6 +203,7 @@ Child Spawn(const SpawnSpec& spec, const Options& o)
 void End(Child& c)
 {
     if (c.pid > 0) {
+        Track(c.pid, false);
         kill(c.pid, SIGTERM);
         const auto start = Clock::now();
         int status = 0;
@@ -390,6 +414,7 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
         }
         int status = 0;
         if (waitpid(app.pid, &status, WNOHANG) == app.pid) {
+            Track(app.pid, false);
             app.pid = -1;
             fig.note = "the program ended early";
             break;
@@ -498,6 +523,8 @@ Options ParseOptions(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    signal(SIGINT, EndChildrenAndExit);
+    signal(SIGTERM, EndChildrenAndExit);
     const Options o = ParseOptions(argc, argv);
     for (const std::string& path : {o.program, o.fakePsu, o.bare}) {
         if (!Executable(path)) {
@@ -525,6 +552,7 @@ int main(int argc, char** argv)
                 o.seconds, WarmUpSeconds);
     std::printf("%-36s %7s %10s %9s %8s %9s %9s\n", "case", "meas/s", "CPU ms/m", "CPU ms/s",
                 "wakes/s", "RSS10 MB", "RSSend MB");
+    std::fflush(stdout);
 
     if (o.Has("spm"))
         PrintCase("SPM3103 (multimeter), program run",
