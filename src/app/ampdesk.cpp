@@ -24,6 +24,13 @@ int main(int argc, char** argv)
     // act on the windows ("-title" renames and "-geometry" places the main
     // window on X11, "-platform" can end the program).
     int toolkitArgc = 1;
+    // Nothing here draws with OpenGL, yet on X11 the toolkit would load a
+    // whole GL stack at start: tens of megabytes and a good part of the
+    // start-up. A choice the user's environment made stands. The setting
+    // stays for the whole run, as the toolkit reads it whenever a window is
+    // made.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(toolkitArgc, argv);
     return RunStartup();
 }

@@ -5,6 +5,7 @@
 #include "platform/tickclock.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <QColor>
 
@@ -132,6 +133,7 @@ bool SlowChangeActive = false;
 qint32 SlowStepCount = 0;
 
 GraphPoint GraphBuffer[GraphBufferSize];
+qint32 GraphHead = 0;
 qint64 GraphCount = 0;
 
 LogRecord LogBuffer[LogBufferSize];
@@ -184,14 +186,20 @@ QColor ToQColor(TColor color)
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-// Busy on purpose: the pump runs pass after pass until the deadline, so that
-// timers, window messages and input are handled during the wait.
+// The pump runs pass after pass until the deadline, so that timers, window
+// messages and input are handled during the wait; between passes it sleeps
+// until something arrives or the deadline is reached, rather than spinning a
+// processor for the whole wait.
 void Delay(quint32 ms)
 {
     if (ms == 0)
         ms = 1;
     const qint64 deadline = TickCount64() + ms;
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } while (TickCount64() <= deadline);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (qint64 left = ms; left >= 0; left = deadline - TickCount64()) {
+        wake.start(static_cast<int>(left) + 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }

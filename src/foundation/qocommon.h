@@ -167,10 +167,20 @@ struct GraphPoint {
 };
 
 constexpr int GraphBufferSize = 8193;
-// Index 0 is the newest point. Shifted, written, copied and cleared only
-// under CommandLock.
+// A ring: a new point takes the slot before the newest one, which is the
+// slot of the oldest, so nothing moves. Readers see point 0 as the newest
+// through GraphSlot. Written, copied and cleared only under CommandLock.
 extern GraphPoint GraphBuffer[GraphBufferSize];
+extern qint32 GraphHead;  // slot of the newest point; under CommandLock
 extern qint64 GraphCount; // under CommandLock
+
+// The slot of the point `age` places older than the newest (0 <= age <
+// GraphBufferSize). Under CommandLock.
+inline qint32 GraphSlot(qint32 age)
+{
+    const qint32 slot = GraphHead + age;
+    return slot < GraphBufferSize ? slot : slot - GraphBufferSize;
+}
 
 struct LogRecord {
     TDateTime Time = 0;

@@ -232,6 +232,7 @@ void TPsuFrontpF::closeEvent(QCloseEvent* event)
 
 bool TPsuFrontpF::eventFilter(QObject* watched, QEvent* event)
 {
+    WakeMainTimer(event);
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -235,7 +235,8 @@ private:
     void ShowStepGrid();
     void BeginProgramRestart();
     void ApplyProgramValues(bool slowBefore);
-    void ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
+    bool ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
+    void WakeMainTimer(const QEvent* event);
 
     void MakeLayoutConnections();
     void MakeGraphConnections();
@@ -245,6 +246,9 @@ private:
     // Raised while the window is shown again after its title-bar buttons
     // changed: that show is no show of the window to the user.
     bool m_reshowing = false;
+    // The main timer found nothing to do and stopped until something may
+    // give it work again (WakeMainTimer).
+    bool m_mainTimerResting = false;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

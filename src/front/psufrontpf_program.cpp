@@ -236,47 +236,87 @@ void TPsuFrontpF::setactualmnClick()
         vacurvesg->viewport()->update();
 }
 
-void TPsuFrontpF::ShowProgramStatus(const QString& caption, TColor color, bool defaultColor)
+// True when the panel changed.
+bool TPsuFrontpF::ShowProgramStatus(const QString& caption, TColor color, bool defaultColor)
 {
-    if (runpan->text() != caption)
+    bool changed = false;
+    if (runpan->text() != caption) {
         runpan->setText(caption);
+        changed = true;
+    }
     // A palette write re-polishes the panel; ten ticks a second only write
     // what changed.
     if (defaultColor) {
-        if (runpan->autoFillBackground())
+        if (runpan->autoFillBackground()) {
             SetDefaultColor(runpan);
+            changed = true;
+        }
     } else if (!runpan->autoFillBackground() || ColorOf(runpan) != color) {
         SetColor(runpan, color);
+        changed = true;
     }
+    return changed;
 }
 
 void TPsuFrontpF::HlavnyCasovacTimer()
 {
     if (!FrontShown)
         return;
+    bool changed = false;
     QString runTime = DurationToFixedStr(ProgramClockShown);
     if (Tag(connectmi) == 2) {
         // No link: a program that was running has failed; otherwise the
         // panel keeps what it showed.
         if (ProgramRunning)
-            ShowProgramStatus(QStringLiteral("FAILED"), FailedColor, false);
+            changed |= ShowProgramStatus(QStringLiteral("FAILED"), FailedColor, false);
     } else if (ProgramRunning) {
-        ShowProgramStatus(QStringLiteral("Running..."), RunningColor, false);
+        changed |= ShowProgramStatus(QStringLiteral("Running..."), RunningColor, false);
     } else if (ProgramFinished) {
         ShowProgramStatus(QStringLiteral("Done."), FinishedColor, false);
         runTime = QStringLiteral("?s");
         // The device keeps the last step's output state; the indicator
-        // follows it again.
+        // follows it again, at every tick.
         LastStatusWord = LastStatusWordRedraw;
+        changed = true;
     } else {
-        ShowProgramStatus(QStringLiteral("Stopped!"), 0, true);
+        changed |= ShowProgramStatus(QStringLiteral("Stopped!"), 0, true);
     }
-    runtimem->setText(runTime);
-    statstopmenu->setText(ProgramRunning ? QStringLiteral("S&TOP") : QStringLiteral("S&TART"));
-    singlemeasuremn->setEnabled(MeasurePaused);
+    const QString startStop = ProgramRunning ? QStringLiteral("S&TOP") : QStringLiteral("S&TART");
+    if (runtimem->text() != runTime || statstopmenu->text() != startStop
+        || singlemeasuremn->isEnabled() != MeasurePaused) {
+        runtimem->setText(runTime);
+        statstopmenu->setText(startStop);
+        singlemeasuremn->setEnabled(MeasurePaused);
+        changed = true;
+    }
 
     if (FirstTimerTick) {
         ShowSplashPicture();
         FirstTimerTick = false;
+        changed = true;
+    }
+    // A tick that changed nothing will change nothing until something
+    // happens: the timer rests rather than waking the program ten times a
+    // second for no work.
+    if (!changed && HlavnyCasovac->isActive()) {
+        HlavnyCasovac->stop();
+        m_mainTimerResting = true;
+    }
+}
+
+// Everything the tick shows changes in a handler of the GUI thread, and
+// every such handler runs for input from the window system or for a window
+// message (a reading, the link's start and end, a countdown); a published
+// program clock comes with a reading. So either of them starts a resting
+// timer again, and its next tick is at most 100 ms after the change, as
+// with a timer that never stopped.
+void TPsuFrontpF::WakeMainTimer(const QEvent* event)
+{
+    if (!m_mainTimerResting)
+        return;
+    const int type = event->type();
+    if (event->spontaneous() || type == FrontMsg || type == CommMsg || type == GraphMsg) {
+        m_mainTimerResting = false;
+        HlavnyCasovac->start();
     }
 }

@@ -18,4 +18,7 @@ protected:
 
 private:
     QImage m_canvas;
+    // The part of the canvas that holds the drawing, found at the first paint.
+    QRect m_drawn;
+    bool m_drawnKnown = false;
 };

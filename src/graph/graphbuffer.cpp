@@ -28,10 +28,16 @@ void CopyGraphView(qint32 width, qint32 position, GraphSnapshot& out)
     std::lock_guard<std::mutex> lock(CommandLock);
     out.view = ChooseView(GraphCount, width, position);
     const qint32 n = out.view.lastIndex + 1;
-    if (n > 0)
-        std::memcpy(out.points, &GraphBuffer[out.view.historyOffset], n * sizeof(GraphPoint));
-    out.newestTime = GraphBuffer[0].Time;
-    out.spanEndTime = GraphBuffer[std::max(out.view.lastIndex, 0)].Time;
+    if (n > 0) {
+        // The view's points lie in at most two runs of the ring.
+        const qint32 first = GraphSlot(out.view.historyOffset);
+        const qint32 run = std::min(n, GraphBufferSize - first);
+        std::memcpy(out.points, &GraphBuffer[first], run * sizeof(GraphPoint));
+        if (run < n)
+            std::memcpy(out.points + run, &GraphBuffer[0], (n - run) * sizeof(GraphPoint));
+    }
+    out.newestTime = GraphBuffer[GraphSlot(0)].Time;
+    out.spanEndTime = GraphBuffer[GraphSlot(std::max(out.view.lastIndex, 0))].Time;
 }
 
 qint64 GraphPointCount()
@@ -44,6 +50,7 @@ void ClearGraphBuffer()
 {
     std::lock_guard<std::mutex> lock(CommandLock);
     std::fill(std::begin(GraphBuffer), std::end(GraphBuffer), GraphPoint{});
+    GraphHead = 0;
     GraphCount = 0;
 }
 

@@ -14,8 +14,24 @@ TGraphImage::TGraphImage(QWidget* parent) : QWidget(parent)
     CanvasFont = font();
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
-    // The picture covers what it reaches; the rest shows the window behind.
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    UpdateOpacity();
+}
+
+void TGraphImage::ShowPicture()
+{
+    UpdateOpacity();
+    update();
+}
+
+// The picture covers what it reaches; the rest shows the window behind. A
+// picture that covers the whole image is all that needs painting there: the
+// window and the start picture beneath are not drawn again with each point.
+void TGraphImage::UpdateOpacity()
+{
+    const bool covered = Picture.width() >= width() && Picture.height() >= height()
+                         && !Picture.hasAlphaChannel();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != covered)
+        setAttribute(Qt::WA_OpaquePaintEvent, covered);
 }
 
 void TGraphImage::paintEvent(QPaintEvent* event)
@@ -70,5 +86,6 @@ void TGraphImage::wheelEvent(QWheelEvent* event)
 
 void TGraphImage::resizeEvent(QResizeEvent*)
 {
+    UpdateOpacity();
     emit Resized();
 }

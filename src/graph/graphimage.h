@@ -12,7 +12,10 @@ class TGraphImage : public QWidget {
 public:
     explicit TGraphImage(QWidget* parent = nullptr);
 
-    // The bitmap that the painter draws into; update() shows it.
+    // Shows the picture as it is now.
+    void ShowPicture();
+
+    // The bitmap that the painter draws into; ShowPicture() shows it.
     QImage Picture;
     // The font of the bitmap's canvas.
     QFont CanvasFont;
@@ -35,6 +38,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateOpacity();
+
     bool m_pressed = false;
     int m_wheelRest = 0; // eighths of a degree not yet turned into a step
 };

@@ -5,6 +5,7 @@
 #include "foundation/qoinput.h"
 #include "graph/graphbuffer.h"
 #include "graph/graphscale.h"
+#include "graph/labelstamps.h"
 #include "graph/ngraff.h"
 #include "graph/polyline.h"
 #include "graph/qograf.h"
@@ -27,6 +28,31 @@ constexpr int SpanLeft = 370;
 // Reused by every paint: nothing is allocated per point.
 graph::GraphSnapshot Snapshot;
 QPoint Polyline[graph::MaxPlotWidth + 1];
+// Two labels per channel, then the span.
+graph::LabelStamps Labels;
+constexpr int SpanSlot = 2 * (chDmm + 1);
+
+// What the last paint drew on the background, and the bitmap and background
+// as it left them: the next paint clears just that instead of every pixel.
+graph::DrawnParts Drawn;
+qint64 DrawnPictureKey = 0;
+QRgb DrawnBackground = 0;
+
+void ClearPicture(QImage& picture, const QColor& background)
+{
+    const QRgb rgb = background.rgb();
+    if (picture.cacheKey() == DrawnPictureKey && rgb == DrawnBackground
+        && Drawn.width() == picture.width() && Drawn.height() == picture.height()
+        && Drawn.ClearCost() < qint64(picture.width()) * picture.height()) {
+        Drawn.Clear(picture, rgb);
+    } else {
+        // A new bitmap, another background, a bitmap changed elsewhere, or
+        // one that was mostly drawn on.
+        picture.fill(background);
+    }
+    Drawn.Reset(picture.width(), picture.height());
+    DrawnBackground = rgb;
+}
 
 TColor ChannelColor(int channel)
 {
@@ -72,12 +98,6 @@ qint32 RowOf(int channel, double value, int height)
     return graph::PixelRow(value, ScaleMin[channel], ScaleFactor[channel], height);
 }
 
-// Text at its top left corner, as the canvas places it.
-void TextOut(QPainter& painter, int x, int y, const QString& text)
-{
-    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
-}
-
 QPen Pen(TColor color)
 {
     return QPen(ToQColor(color), 1);
@@ -98,6 +118,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
 {
     painter.setPen(Pen(CursorColor));
     painter.drawLine(CursorX, 1, CursorX, height - 2);
+    Drawn.AddColumn(CursorX, 0, height - 1);
 
     const GraphPoint& p = Snapshot.points[LastIndex - CursorX];
     for (int c = highest; c >= chVolt; --c) {
@@ -108,6 +129,7 @@ void DrawCursor(QPainter& painter, int height, int highest, const QString& dmmUn
             continue;
         painter.setPen(Pen(ChannelColor(c)));
         painter.drawRect(CursorX - 2, static_cast<int>(y) - 2, 4, 4);
+        Drawn.AddRect(QRect(CursorX - 3, static_cast<int>(y) - 3, 7, 7));
     }
     GraphCursorText = CursorReadout(p, highest, dmmUnit);
     PostMessage(MainHandle, FrontMsg, fmShowCursorText, 0);
@@ -125,7 +147,7 @@ void DrawTraces(QImage& picture, int height, int highest)
             Polyline[i].setX(LastIndex - i);
             Polyline[i].setY(RowOf(c, graph::ChannelValue(Snapshot.points[i], c), height));
         }
-        graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb());
+        graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb(), &Drawn);
     }
 }
 
@@ -149,13 +171,16 @@ void DrawLabels(QPainter& painter, const QColor& background, int height, int hig
         const QString unit = ChannelUnit(c, dmmUnit);
         const int x = c * LabelColumn + LabelLeft;
         painter.setPen(Pen(ChannelColor(c)));
-        TextOut(painter, x, LabelTop, FormatAxisValue(ScaleMax[c]) + unit);
-        TextOut(painter, x, bottom, FormatAxisValue(ScaleMin[c]) + unit);
+        const QString top = FormatAxisValue(ScaleMax[c]) + unit;
+        const QString low = FormatAxisValue(ScaleMin[c]) + unit;
+        Drawn.AddRect(Labels.Draw(painter, 2 * c, x, LabelTop, top));
+        Drawn.AddRect(Labels.Draw(painter, 2 * c + 1, x, bottom, low));
     }
     if (LastIndex >= 0) {
         painter.setPen(Pen(SpanColor));
-        TextOut(painter, SpanLeft, bottom,
-                QStringLiteral("<") + MillisToStr(SpanMillis()) + QStringLiteral(">"));
+        Drawn.AddRect(Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
+                              QStringLiteral("<") + MillisToStr(SpanMillis())
+                                  + QStringLiteral(">")));
     }
 }
 
@@ -185,21 +210,20 @@ void Draw(TNgrafF* window, int width, int height, int highest)
         return;
 
     const QColor background = window->palette().color(QPalette::Window);
-    QPainter painter(&image->Picture);
-    painter.setFont(image->CanvasFont);
-    painter.fillRect(image->Picture.rect(), background);
-    painter.setBrush(Qt::NoBrush);
-
-    if (CursorX >= 0 && CursorX <= LastIndex)
+    ClearPicture(image->Picture, background);
+    if (CursorX >= 0 && CursorX <= LastIndex) {
+        QPainter painter(&image->Picture);
+        painter.setBrush(Qt::NoBrush);
         DrawCursor(painter, height, highest, dmmUnit);
+    }
     // The traces go straight into the bitmap, between the painter's work.
-    painter.end();
     DrawTraces(image->Picture, height, highest);
-    painter.begin(&image->Picture);
+    QPainter painter(&image->Picture);
     painter.setFont(image->CanvasFont);
     DrawLabels(painter, background, height, highest, dmmUnit);
     painter.end();
-    image->update();
+    DrawnPictureKey = image->Picture.cacheKey();
+    image->ShowPicture();
 }
 
 } // namespace

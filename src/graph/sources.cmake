@@ -7,6 +7,8 @@ target_sources(ampdesk_core PRIVATE
   graph/graphpaint.h
   graph/graphscale.cpp
   graph/graphscale.h
+  graph/labelstamps.cpp
+  graph/labelstamps.h
   graph/ngraff.cpp
   graph/ngraff.h
   graph/ngraff.ui

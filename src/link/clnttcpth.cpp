@@ -256,6 +256,8 @@ void TClntTcpTh::PublishMeasurement()
 
 void TClntTcpTh::Log(const QString& text)
 {
+    // What the main window was told before the line stays before it.
+    PostQueuedToMain();
     LogText = text;
     RunOnGuiThread([this] { SyncLogLine(); });
 }
@@ -274,7 +276,18 @@ void TClntTcpTh::SyncLogLine()
 
 void TClntTcpTh::PostToMain(int code, qint64 arg)
 {
-    PostMessage(MainHandle, FrontMsg, code, arg);
+    if (QueueMainPosts)
+        QueuedMainPosts.push_back({code, arg});
+    else
+        PostMessage(MainHandle, FrontMsg, code, arg);
+}
+
+void TClntTcpTh::PostQueuedToMain()
+{
+    if (QueuedMainPosts.empty())
+        return;
+    PostMessages(MainHandle, FrontMsg, std::move(QueuedMainPosts));
+    QueuedMainPosts.clear();
 }
 
 void TClntTcpTh::RequestDisconnect()

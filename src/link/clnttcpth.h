@@ -9,12 +9,14 @@
 // (measurement and the multimeter part).
 
 #include "platform/thread.h"
+#include "platform/windowmessages.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class BlockSerial;
 
@@ -55,6 +57,7 @@ private:
     void Log(const QString& text);
     void SyncLogLine();
     void PostToMain(int code, qint64 arg);
+    void PostQueuedToMain();
     void RequestDisconnect();
 
     // Line I/O (clnttcpth_io.cpp).
@@ -95,4 +98,9 @@ private:
     // CommandSlotWrites as the last fetch on the GUI thread found it; the
     // first fetch of a run always goes there.
     quint64 FetchedWrites = ~quint64(0);
+    // While a measurement runs, its messages to the main window are
+    // collected and posted together when it ends (or before the thread waits
+    // for the GUI thread), so that one reading wakes the GUI thread once.
+    bool QueueMainPosts = false;
+    std::vector<QueuedMessage> QueuedMainPosts;
 };

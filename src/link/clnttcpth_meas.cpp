@@ -10,17 +10,38 @@
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
-#include <cstring>
+#include <functional>
 
 using qonet::IntText;
 
 namespace {
 // Least time between two fmShowReading posts, ms.
 constexpr qint64 ShowEveryMs = 190;
+
+// Collects a measurement's messages to the main window and posts them as one
+// when the measurement ends, whichever way it ends.
+class MainPostBatch {
+public:
+    MainPostBatch(bool& queue, std::function<void()> post) : m_queue(queue), m_post(std::move(post))
+    {
+        m_queue = true;
+    }
+    ~MainPostBatch()
+    {
+        m_queue = false;
+        m_post();
+    }
+
+private:
+    bool& m_queue;
+    std::function<void()> m_post;
+};
+
 } // namespace
 
 void TClntTcpTh::Measure()
 {
+    const MainPostBatch batch(QueueMainPosts, [this] { PostQueuedToMain(); });
     const qint64 now = TickCount64();
     const qint64 interval = now - LastMeasureTick;
     // One decision per reading, even if the option changes meanwhile.
@@ -135,6 +156,14 @@ void TClntTcpTh::DecodeDmmPart(const QString& reply, const QString& work)
         Log(IntText(LastSerialError) + QLatin1Char('\t') + d.Complaint);
 }
 
+void StoreGraphPoint(const GraphPoint& point)
+{
+    std::lock_guard<std::mutex> lock(CommandLock);
+    GraphHead = GraphHead > 0 ? GraphHead - 1 : GraphBufferSize - 1;
+    GraphBuffer[GraphHead] = point;
+    ++GraphCount;
+}
+
 void TClntTcpTh::AddGraphPoint(qint64 now, bool currentFilter)
 {
     if (!qonet::GraphPointDue(now, LastGraphTick, GraphAddEvery, GraphFrozen))
@@ -147,12 +176,7 @@ void TClntTcpTh::AddGraphPoint(qint64 now, bool currentFilter)
     point.Ohm = Resistance;
     point.Dmm = qonet::GraphDmmValue(DmmValue, FilteredDmm, DmmGraphFilter, LastGraphDmm);
     point.Time = NowDateTime();
-    {
-        std::lock_guard<std::mutex> lock(CommandLock);
-        std::memmove(&GraphBuffer[1], &GraphBuffer[0], (GraphBufferSize - 1) * sizeof(GraphPoint));
-        GraphBuffer[0] = point;
-        ++GraphCount;
-    }
+    StoreGraphPoint(point);
     if (!PaintBusy)
         PostToMain(fmNewGraphPoint, 0);
     LastGraphTick = now;

@@ -14,6 +14,7 @@
 #include <memory>
 
 class TClntTcpTh;
+struct GraphPoint;
 
 // ---- Link state -----------------------------------------------------------
 
@@ -99,6 +100,10 @@ extern double DmmValue;
 extern double DmmRange;
 extern bool DmmAuto;
 extern double FilteredDmm;
+
+// Adds a point to the graph buffer under CommandLock: it becomes point 0, and
+// a full buffer drops its oldest point.
+void StoreGraphPoint(const GraphPoint& point);
 
 // ---- Calls of the communication window (GUI thread) ---------------------------
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
+#include <mutex>
 
 namespace {
 const QDate epoch(1899, 12, 30);
@@ -12,6 +14,43 @@ constexpr double msPerDay = 86400000.0;
 // The days the format has a calendar for: 1 January 0001 to 31 December 9999.
 constexpr double firstDay = -693593.0 - 86399999.0 / msPerDay;
 constexpr double lastDay = 2958465.0 + 86399999.0 / msPerDay;
+constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 MsPerMinute = 60000;
+// Days from 30 December 1899 to 1 January 1970.
+constexpr qint64 UnixEpochDays = 25569;
+
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The local zone's offset from UTC, looked up once per minute: each look-up
+// checks the zone file (a stat call), and readings are stamped many times a
+// second. Zones switch on whole minutes, so a new minute is when daylight
+// saving time (or a newly set zone) can first show.
+struct OffsetCache {
+    std::mutex mutex;
+    qint64 minute = std::numeric_limits<qint64>::min();
+    qint64 offsetMs = 0;
+};
+OffsetCache offsetCache;
+
+qint64 LocalOffsetMs(qint64 utcMs)
+{
+    const qint64 minute = FloorDiv(utcMs, MsPerMinute);
+    {
+        std::lock_guard<std::mutex> lock(offsetCache.mutex);
+        if (offsetCache.minute == minute)
+            return offsetCache.offsetMs;
+    }
+    const qint64 offsetMs =
+        qint64(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc()) * 1000;
+    std::lock_guard<std::mutex> lock(offsetCache.mutex);
+    offsetCache.minute = minute;
+    offsetCache.offsetMs = offsetMs;
+    return offsetMs;
+}
 
 QString Strftime(const QByteArray& format, const std::tm& fields)
 {
@@ -25,7 +64,16 @@ QString Strftime(const QByteArray& format, const std::tm& fields)
 
 TDateTime NowDateTime()
 {
-    return DateTimeFromQt(QDateTime::currentDateTime());
+    return LocalDateTimeAt(QDateTime::currentMSecsSinceEpoch());
+}
+
+TDateTime LocalDateTimeAt(qint64 utcMs)
+{
+    const qint64 localMs = utcMs + LocalOffsetMs(utcMs);
+    const qint64 day = FloorDiv(localMs, MsPerDay);
+    const double days = static_cast<double>(day + UnixEpochDays);
+    const double fraction = static_cast<double>(localMs - day * MsPerDay) / msPerDay;
+    return days >= 0 ? days + fraction : days - fraction;
 }
 
 // Negative values keep the time of day as a positive fraction, as the stored

@@ -7,7 +7,12 @@
 
 using TDateTime = double;
 
+// The current local date-time. Safe from any thread; the zone's offset is
+// looked up at most once a minute.
 TDateTime NowDateTime();
+// The local date-time of an instant given in milliseconds since 1970 UTC, with
+// the same offset look-up.
+TDateTime LocalDateTimeAt(qint64 utcMs);
 TDateTime DateTimeFromQt(const QDateTime& value);
 QDateTime DateTimeToQt(TDateTime value);
 

@@ -17,6 +17,44 @@ QHash<WindowHandle, QObject*>& registry()
 }
 WindowHandle lastHandle = 0;
 
+const QEvent::Type MessageBatchEvent = static_cast<QEvent::Type>(QEvent::User + 901);
+
+// Carries queued messages to the window's thread, where its receiver hands
+// them to the window one by one.
+class MessageBatch : public QEvent {
+public:
+    MessageBatch(WindowHandle handle, int msg, std::vector<QueuedMessage> messages)
+        : QEvent(MessageBatchEvent), handle(handle), msg(msg), messages(std::move(messages))
+    {
+    }
+    WindowHandle handle;
+    int msg;
+    std::vector<QueuedMessage> messages;
+};
+
+class BatchReceiver : public QObject {
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != MessageBatchEvent)
+            return;
+        const auto* batch = static_cast<MessageBatch*>(event);
+        for (const QueuedMessage& m : batch->messages) {
+            // Looked up for each message: a handler may close the window.
+            QObject* window = WindowFromHandle(batch->handle);
+            if (!window)
+                return;
+            WindowMessage message(batch->msg, m.wparam, m.lparam);
+            QCoreApplication::sendEvent(window, &message);
+        }
+    }
+};
+
+// Created on first use, on the thread of the first window it serves (the
+// windows' thread, the GUI thread), and kept for the rest of the program.
+// Under registryMutex.
+BatchReceiver* batchReceiver = nullptr;
+
 } // namespace
 
 WindowMessage::WindowMessage(int msg, qint64 wparam, qint64 lparam)
@@ -56,6 +94,30 @@ bool PostMessage(WindowHandle handle, int msg, qint64 wparam, qint64 lparam)
     if (!window)
         return false;
     QCoreApplication::postEvent(window, new WindowMessage(msg, wparam, lparam));
+    return true;
+}
+
+bool PostMessages(WindowHandle handle, int msg, std::vector<QueuedMessage> messages)
+{
+    if (handle == 0)
+        return false;
+    if (messages.empty())
+        return true;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    QObject* window = registry().value(handle, nullptr);
+    if (!window)
+        return false;
+    if (!batchReceiver) {
+        batchReceiver = new BatchReceiver;
+        batchReceiver->moveToThread(window->thread());
+    }
+    if (batchReceiver->thread() != window->thread()) {
+        // A window of another thread gets its messages one by one.
+        for (const QueuedMessage& m : messages)
+            QCoreApplication::postEvent(window, new WindowMessage(msg, m.wparam, m.lparam));
+        return true;
+    }
+    QCoreApplication::postEvent(batchReceiver, new MessageBatch(handle, msg, std::move(messages)));
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QtGlobal>
 
+#include <vector>
+
 class QObject;
 
 // 0 means "no window". Handles are never reused, so a stale handle can never
@@ -39,6 +41,16 @@ QObject* WindowFromHandle(WindowHandle handle);
 // Queues the message for the window's thread; safe from any thread. Returns
 // false when the handle names no live window (the message is dropped).
 bool PostMessage(WindowHandle handle, int msg, qint64 wparam, qint64 lparam);
+
+// Messages for one window, queued as one: they arrive in this order, one right
+// after the other, each as if it had been posted, and the window's thread
+// wakes once for all of them. A message arriving after its window is gone is
+// dropped. Safe from any thread; false when the handle names no live window.
+struct QueuedMessage {
+    qint64 wparam;
+    qint64 lparam;
+};
+bool PostMessages(WindowHandle handle, int msg, std::vector<QueuedMessage> messages);
 
 // Delivers the message at once on the calling (GUI) thread and returns the
 // handler's result; 0 when the handle names no live window. Calling it from

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <string>
@@ -176,6 +177,21 @@ TEST(Delay, ZeroWaitsLikeOneAndKeepsTheEventLoopRunning)
     EXPECT_TRUE(handled);
     // Delay(1) returns once the clock is above its start + 1.
     EXPECT_GE(end - start, 2);
+}
+
+// Waiting with nothing to handle costs (next to) no processor time; a pump
+// that spun would use about as much as the wait lasts.
+TEST(Delay, SleepsWhileNothingArrives)
+{
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const qint64 start = TickCount64();
+    Delay(200);
+    const qint64 waited = TickCount64() - start;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    const double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) * 1e-6;
+    EXPECT_GE(waited, 201);
+    EXPECT_LT(cpuMs, 50);
 }
 
 TEST(Delay, EventsPostedDuringTheWaitAreHandled)

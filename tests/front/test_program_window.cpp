@@ -11,9 +11,11 @@
 #include "front/qofront.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
+#include "support/testhelpers.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <ostream>
@@ -330,6 +332,35 @@ TEST_F(ProgramWindowTest, TheTimerShowsTheClockAndTheSingleMeasurementItem)
     EXPECT_FALSE(window->singlemeasuremn->isEnabled());
     // The window's own timer drives it once shown.
     EXPECT_TRUE(window->HlavnyCasovac->isActive());
+}
+
+// A tick that changes nothing stops the timer; what can change its picture
+// comes as a window message or as input, and either starts it again, so the
+// picture still follows within a tick.
+TEST_F(ProgramWindowTest, AnIdleTimerRestsUntilAMessageOrInputMayGiveItWork)
+{
+    SetTag(window->connectmi, 2);
+    Tick();
+    Tick();
+    ASSERT_FALSE(window->HlavnyCasovac->isActive());
+
+    // The link starts: the panel shows the stopped program within a tick.
+    PostMessage(MainHandle, FrontMsg, fmConnected, 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->HlavnyCasovac->isActive());
+    EXPECT_TRUE(WaitUntil([&] { return window->runpan->text() == "Stopped!"; }, 2000));
+
+    SetTag(window->connectmi, 2);
+    Tick();
+    Tick();
+    ASSERT_FALSE(window->HlavnyCasovac->isActive());
+    // A key typed anywhere, as the single-measurement item follows measuring
+    // being switched off from the menu.
+    MeasurePaused = true;
+    QTest::keyClick(window->volted, Qt::Key_Shift);
+    EXPECT_TRUE(window->HlavnyCasovac->isActive());
+    EXPECT_TRUE(WaitUntil([&] { return window->singlemeasuremn->isEnabled(); }, 2000));
+    MeasurePaused = false;
 }
 
 TEST_F(ProgramWindowTest, BeforeTheFirstShowingTheTimerDoesNothing)

@@ -263,6 +263,46 @@ TEST_F(PaintTest, AWideImageIsNotPaintedButTheTimeIsStillMeasured)
     EXPECT_FALSE(PaintBusy);
 }
 
+// A paint clears only what the one before drew; whatever moved, appeared or
+// went in between, the picture is the one a paint on a fresh bitmap makes.
+TEST_F(PaintTest, APictureDrawnOverTheLastIsTheOneDrawnAfresh)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a full buffer of rising values", [] { Store(Width + 50, [](int i) { return Point(i % 37); }); }},
+        {"every trace moves", [] { Store(Width + 50, [](int i) { return Point((i * 3) % 11); }); }},
+        {"a cursor", [] { CursorX = 50; }},
+        {"the cursor moves, the current trace goes",
+         [] {
+             CursorX = 120;
+             GraphShowAmp = false;
+         }},
+        {"a few small values: shorter labels", [] { Store(20, [](int i) { return Point(0.001 * i); }); }},
+        {"the multimeter joins, the cursor leaves the points",
+         [] {
+             HasDmm = true;
+             CursorX = 300;
+         }},
+        {"nothing stored: the widest labels", [] { Store(0, [](int) { return Point(0); }); }},
+        {"steps far beyond the scale", [] { Store(Width, [](int i) { return Point(i % 2 ? 1e6 : -1e6); }); }},
+        {"the current trace is back", [] { GraphShowAmp = true; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Paint();
+        const QImage drawnOver = window->GrafIM->Picture.copy();
+        SizeChanged = true;
+        Paint();
+        EXPECT_EQ(drawnOver, window->GrafIM->Picture);
+    }
+    CursorX = -1;
+    GraphShowAmp = true;
+}
+
 TEST_F(PaintTest, TheBitmapFollowsTheImageSize)
 {
     Store(10, [](int) { return Point(5); });

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <clocale>
+#include <ctime>
 #include <cmath>
 #include <string>
 
@@ -110,6 +113,57 @@ TEST(DateTime, NowIsTheCurrentLocalTime)
     // One millisecond of slack for the rounding to whole milliseconds.
     EXPECT_GE(before.msecsTo(now), -1);
     EXPECT_GE(now.msecsTo(after), -1);
+}
+
+// The zone is set for one test and put back afterwards.
+class ZoneSetting {
+public:
+    explicit ZoneSetting(const char* zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_saved(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneSetting()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+struct ZoneCase {
+    int month, day, hour, minute, second; // UTC, 2026
+    double local;                         // the local day count
+};
+
+TEST(DateTime, LocalTimeFollowsTheZonesSwitchesToAndFromSummerTime)
+{
+    // Central European time, summer time from the last Sunday of March 01:00
+    // UTC to the last Sunday of October 01:00 UTC; 29 March 2026 is day 46110.
+    const ZoneSetting zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const double s = 1.0 / 86400.0;
+    const ZoneCase cases[] = {
+        {3, 29, 0, 59, 30, 46110 + (1 * 3600 + 59 * 60 + 30) * s},
+        {3, 29, 1, 0, 30, 46110 + (3 * 3600 + 30) * s},  // the first summer minute
+        {3, 29, 1, 0, 45, 46110 + (3 * 3600 + 45) * s},
+        {10, 25, 0, 59, 30, 46320 + (2 * 3600 + 59 * 60 + 30) * s},
+        {10, 25, 1, 0, 30, 46320 + (2 * 3600 + 30) * s}, // the hour again, in winter time
+        {3, 29, 0, 59, 50, 46110 + (1 * 3600 + 59 * 60 + 50) * s}, // back before the switch
+    };
+    for (const ZoneCase& c : cases) {
+        const QDateTime utc(QDate(2026, c.month, c.day), QTime(c.hour, c.minute, c.second), Qt::UTC);
+        SCOPED_TRACE(utc.toString(Qt::ISODate).toStdString());
+        const double value = LocalDateTimeAt(utc.toMSecsSinceEpoch());
+        EXPECT_NEAR(value, c.local, OneMs / 2);
+        EXPECT_EQ(value, DateTimeFromQt(utc));
+    }
 }
 
 struct LocaleTextCase {

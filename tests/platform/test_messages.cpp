@@ -85,6 +85,37 @@ TEST(WindowMessages, MessagesToAClosedWindowAreDropped)
     EXPECT_NE(later.handle, stale);
 }
 
+// Queued together from another thread, the messages arrive one by one in
+// their order, between messages posted singly before and after them; a
+// window that is gone before they arrive gets none.
+TEST(WindowMessages, QueuedMessagesArriveAsIfEachWerePosted)
+{
+    Receiver r;
+    std::thread worker([&] {
+        EXPECT_TRUE(PostMessage(r.handle, TestMsg, 1, 0));
+        EXPECT_TRUE(PostMessages(r.handle, TestMsg, {{2, 20}, {3, 30}, {4, 40}}));
+        EXPECT_TRUE(PostMessage(r.handle, TestMsg, 5, 0));
+    });
+    worker.join();
+    EXPECT_TRUE(r.got.empty());
+    ASSERT_TRUE(WaitUntil([&] { return r.got.size() == 5; }));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.got[i].msg, TestMsg);
+        EXPECT_EQ(r.got[i].wparam, i + 1);
+        EXPECT_TRUE(r.got[i].onGuiThread);
+    }
+    EXPECT_EQ(r.got[2].lparam, 30);
+
+    WindowHandle stale;
+    {
+        Receiver gone;
+        stale = gone.handle;
+        EXPECT_TRUE(PostMessages(stale, TestMsg, {{1, 0}, {2, 0}})); // queued, then it goes
+    }
+    QCoreApplication::processEvents(); // must not deliver to the freed object
+    EXPECT_FALSE(PostMessages(stale, TestMsg, {{3, 0}}));
+}
+
 TEST(GuiCall, RunsOnGuiThreadAndWaits)
 {
     std::atomic<bool> ran{false};
