@@ -110,7 +110,7 @@ struct Child {
     int control = -1; // requests to the probe
 };
 
-struct SpawnSpec {
+struct LaunchPlan {
     std::vector<std::string> argv;
     std::vector<std::string> env; // NAME=value, added to or replacing the benchmark's own
     bool captureOut = false;
@@ -126,14 +126,14 @@ void Pipe(int fds[2])
     }
 }
 
-Child Spawn(const SpawnSpec& spec, const Options& o)
+Child Spawn(const LaunchPlan& plan, const Options& o)
 {
     int out[2] = {-1, -1}, err[2] = {-1, -1}, report[2] = {-1, -1}, control[2] = {-1, -1};
-    if (spec.captureOut)
+    if (plan.captureOut)
         Pipe(out);
-    if (spec.captureErr)
+    if (plan.captureErr)
         Pipe(err);
-    if (spec.probe) {
+    if (plan.probe) {
         Pipe(report);
         Pipe(control);
     }
@@ -143,20 +143,20 @@ Child Spawn(const SpawnSpec& spec, const Options& o)
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(spec.env.begin(), spec.env.end(), [&](const std::string& s) {
+        const bool replaced = std::any_of(plan.env.begin(), plan.env.end(), [&](const std::string& s) {
             return s.compare(0, name.size() + 1, name + "=") == 0;
         });
         if (!replaced && name != "LD_PRELOAD")
             env.push_back(entry);
     }
-    env.insert(env.end(), spec.env.begin(), spec.env.end());
-    if (spec.probe) {
+    env.insert(env.end(), plan.env.begin(), plan.env.end());
+    if (plan.probe) {
         env.push_back("LD_PRELOAD=" + o.probe);
         env.push_back("WHOLE_PROCESS_REPORT_FD=" + std::to_string(ReportFd));
         env.push_back("WHOLE_PROCESS_CONTROL_FD=" + std::to_string(ControlFd));
     }
     std::vector<char*> argv, envp;
-    for (const std::string& a : spec.argv)
+    for (const std::string& a : plan.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     for (const std::string& e : env)
@@ -171,9 +171,9 @@ Child Spawn(const SpawnSpec& spec, const Options& o)
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
-        dup2(spec.captureOut ? out[1] : null, 1);
-        dup2(spec.captureErr ? err[1] : null, 2);
-        if (spec.probe) {
+        dup2(plan.captureOut ? out[1] : null, 1);
+        dup2(plan.captureErr ? err[1] : null, 2);
+        if (plan.probe) {
             dup2(report[1], ReportFd);
             dup2(control[0], ControlFd);
         }
@@ -183,15 +183,15 @@ Child Spawn(const SpawnSpec& spec, const Options& o)
     Track(pid, true);
     Child c;
     c.pid = pid;
-    if (spec.captureOut) {
+    if (plan.captureOut) {
         close(out[1]);
         c.out = out[0];
     }
-    if (spec.captureErr) {
+    if (plan.captureErr) {
         close(err[1]);
         c.err = err[0];
     }
-    if (spec.probe) {
+    if (plan.probe) {
         close(report[1]);
         close(control[0]);
         c.report = report[0];
@@ -362,14 +362,14 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
 
     std::vector<std::string> env = platformEnv;
     env.push_back("HOME=" + home.path().toStdString());
-    SpawnSpec spec{{o.program}, env, false, false, true};
+    LaunchPlan plan{{o.program}, env, false, false, true};
     if (model) {
-        spec.argv.insert(spec.argv.end(), {"-a", device, "-c"});
+        plan.argv.insert(plan.argv.end(), {"-a", device, "-c"});
     } else {
-        spec.argv.push_back("-n");
+        plan.argv.push_back("-n");
     }
     const auto start = Clock::now();
-    Child app = Spawn(spec, o);
+    Child app = Spawn(plan, o);
 
     long long measurements = 0;
     bool acted = action == Action::None;
