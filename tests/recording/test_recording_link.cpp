@@ -179,13 +179,18 @@ TEST_F(RecordingLinkTest, HostileIdentityStaysInsideTheMeasurementFolder)
     FakePsuOptions options;
     options.useIdnOverride = true;
     options.idnOverride = QStringLiteral("OWON,../../x,..,1");
+    // The data folder sits inside a folder of this test's own, so that a file
+    // that escaped it would show up beside it.
+    DataDir = data.path() + QStringLiteral("/data/");
     Connect(options);
     ASSERT_EQ(ModelName, "../../x Unsupported");
     ASSERT_TRUE(WaitForRecords(3));
     window->connectmi->trigger();
     HandedOver();
     EXPECT_EQ(FilesBelow(DataDir), QStringList{"Measured/.._.._x Unsupported/_/" + FileName()});
-    EXPECT_FALSE(QFileInfo::exists(data.path() + "/../x"));
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                              | QDir::NoDotAndDotDot),
+              QStringList{"data"});
 }
 
 } // namespace

@@ -266,6 +266,9 @@ TEST_F(SaveTest, IdentityTextsCannotLeaveTheMeasurementFolder)
         {" Unsupported", "", "Measured/ Unsupported/_/"},
         {"M\x01\x1b[2J Unsupported", "S\x7f", "Measured/M__[2J Unsupported/S_/"},
     };
+    // The data folder sits inside a folder of this test's own, so that a file
+    // that escaped it would show up beside it.
+    DataDir = data.path() + QStringLiteral("/data/");
     DirForSN = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -276,7 +279,9 @@ TEST_F(SaveTest, IdentityTextsCannotLeaveTheMeasurementFolder)
         EXPECT_EQ(FilesBelowData(), QStringList{QString::fromUtf8(c.folder) + Stamp});
     }
     // Nothing landed beside the data folder either.
-    EXPECT_EQ(QDir(data.path() + "/..").entryList({"x*", "evil*", "b"}), QStringList());
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                              | QDir::NoDotAndDotDot),
+              QStringList{"data"});
 }
 
 // A file error shows its box; the writer is free again at once, and the rows
