@@ -15,11 +15,14 @@
 //   program with -n and for a bare Qt window (main window and one label) built
 //   beside it, with the toolkit's defaults and with its GL integration off;
 //   the medians of a few alternating starts, so that the ratio comes from one
-//   run.
+//   run;
+// - the floor: the bare window repainting an image the size of the graph at
+//   the measurement cadence, with nothing else to do, so that the CPU per
+//   measurement can be read against what the toolkit alone costs per repaint.
 // The figures of a case are taken from 5 s after its start to its end.
 //
 //   whole_process [--seconds N] [--starts N] [--program PATH] [--fake-psu PATH]
-//                 [--bare PATH] [--probe PATH] [--cases spm,spe,paused,idle,start]
+//                 [--bare PATH] [--probe PATH] [--cases spm,spe,paused,idle,floor,start]
 
 #include <QByteArray>
 #include <QDir>
@@ -64,7 +67,7 @@ struct Options {
     std::string probe;
     int seconds = 30;
     int starts = 5;
-    std::string cases = "spm,spe,paused,idle,start";
+    std::string cases = "spm,spe,paused,idle,floor,start";
     bool Has(const char* name) const { return ("," + cases + ",").find("," + std::string(name) + ",") != std::string::npos; }
 };
 
@@ -442,6 +445,59 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
     return fig;
 }
 
+// The bare window repainting a graph-sized image at the measurement cadence:
+// what the toolkit alone costs per repaint on this machine and display.
+Figures RunRepaintFloor(const Options& o, const std::vector<std::string>& platformEnv)
+{
+    Figures fig;
+    QTemporaryDir home;
+    std::vector<std::string> env = platformEnv;
+    env.push_back("HOME=" + home.path().toStdString());
+    const auto start = Clock::now();
+    Child bare = Spawn({{o.bare, "--repaint"}, env, true, false, false}, o);
+    long long paints = 0, paints0 = 0;
+    double cpu0 = 0, t0 = 0;
+    long long wakes0 = 0;
+    bool warm = false, sampled10 = false;
+    while (SecondsSince(start) < o.seconds) {
+        pollfd p{bare.out, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0) {
+            char buf[256];
+            const ssize_t n = read(bare.out, buf, sizeof buf);
+            if (n <= 0) {
+                fig.note = "the bare window ended early";
+                break;
+            }
+            paints += n;
+        }
+        const double t = SecondsSince(start);
+        if (!warm && t >= WarmUpSeconds) {
+            warm = true;
+            t0 = t;
+            cpu0 = CpuSeconds(bare.pid);
+            paints0 = paints;
+            wakes0 = Wakes(bare.pid);
+        }
+        if (!sampled10 && t >= RssAtSeconds) {
+            sampled10 = true;
+            fig.rss10 = RssMegabytes(bare.pid);
+        }
+    }
+    if (fig.note.empty()) {
+        const double t = SecondsSince(start) - t0;
+        const double cpu = CpuSeconds(bare.pid) - cpu0;
+        const long long n = paints - paints0;
+        fig.rssEnd = RssMegabytes(bare.pid);
+        fig.measPerSecond = n / t;
+        fig.cpuMsPerSecond = cpu * 1000 / t;
+        fig.cpuMsPerMeas = n > 0 ? cpu * 1000 / double(n) : -1;
+        fig.wakesPerSecond = double(Wakes(bare.pid) - wakes0) / t;
+        fig.note = "repaints/s and CPU per repaint";
+    }
+    End(bare);
+    return fig;
+}
+
 // Seconds from exec to the first exposed window; negative when none showed.
 double StartUp(const Options& o, std::vector<std::string> env, std::vector<std::string> argv)
 {
@@ -565,6 +621,8 @@ int main(int argc, char** argv)
                   RunCase(opts, platformEnv, "SPM3103", Action::PauseMeasuring), false);
     if (o.Has("idle"))
         PrintCase("not connected (-n)", RunCase(opts, platformEnv, nullptr, Action::None), false);
+    if (o.Has("floor"))
+        PrintCase("bare window, graph-sized repaints", RunRepaintFloor(opts, platformEnv), true);
     if (!o.Has("start"))
         return 0;
 
