@@ -339,6 +339,52 @@ struct Figures {
     std::string note;
 };
 
+// A case's figures from the process's own counters: a first look once the
+// warm-up is over, the resident memory at 10 s, a last look at the end.
+// `events` counts what the figures are per (measurements, repaints).
+class Sampler {
+public:
+    Sampler(pid_t pid, Clock::time_point start) : m_pid(pid), m_start(start) {}
+
+    void Look(long long events, Figures& fig)
+    {
+        const double t = SecondsSince(m_start);
+        if (!m_warm && t >= WarmUpSeconds) {
+            m_warm = true;
+            m_t0 = t;
+            m_cpu0 = CpuSeconds(m_pid);
+            m_events0 = events;
+            m_wakes0 = Wakes(m_pid);
+        }
+        if (!m_sampled10 && t >= RssAtSeconds) {
+            m_sampled10 = true;
+            fig.rss10 = RssMegabytes(m_pid);
+        }
+    }
+
+    void Finish(long long events, Figures& fig) const
+    {
+        const double t = SecondsSince(m_start) - m_t0;
+        const double cpu = CpuSeconds(m_pid) - m_cpu0;
+        const long long n = events - m_events0;
+        fig.rssEnd = RssMegabytes(m_pid);
+        fig.measPerSecond = n / t;
+        fig.cpuMsPerSecond = cpu * 1000 / t;
+        fig.cpuMsPerMeas = n > 0 ? cpu * 1000 / double(n) : -1;
+        fig.wakesPerSecond = double(Wakes(m_pid) - m_wakes0) / t;
+    }
+
+private:
+    pid_t m_pid;
+    Clock::time_point m_start;
+    bool m_warm = false;
+    bool m_sampled10 = false;
+    double m_t0 = 0;
+    double m_cpu0 = 0;
+    long long m_events0 = 0;
+    long long m_wakes0 = 0;
+};
+
 enum class Action { None, StartProgram, PauseMeasuring };
 
 // One case against the simulated instrument `model` (empty: not connected).
@@ -373,12 +419,10 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
     }
     const auto start = Clock::now();
     Child app = Spawn(plan, o);
+    Sampler sampler(app.pid, start);
 
     long long measurements = 0;
     bool acted = action == Action::None;
-    bool warm = false, sampled10 = false;
-    double cpu0 = 0, t0 = 0;
-    long long meas0 = 0, wakes0 = 0;
     std::string actionResult;
 
     while (SecondsSince(start) < o.seconds) {
@@ -403,18 +447,7 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
             if (write(app.control, &request, 1) == 1)
                 acted = true;
         }
-        const double t = SecondsSince(start);
-        if (!warm && t >= WarmUpSeconds) {
-            warm = true;
-            t0 = t;
-            cpu0 = CpuSeconds(app.pid);
-            meas0 = measurements;
-            wakes0 = Wakes(app.pid);
-        }
-        if (!sampled10 && t >= RssAtSeconds) {
-            sampled10 = true;
-            fig.rss10 = RssMegabytes(app.pid);
-        }
+        sampler.Look(measurements, fig);
         int status = 0;
         if (waitpid(app.pid, &status, WNOHANG) == app.pid) {
             Track(app.pid, false);
@@ -425,14 +458,7 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
     }
 
     if (app.pid > 0) {
-        const double t = SecondsSince(start) - t0;
-        const double cpu = CpuSeconds(app.pid) - cpu0;
-        const long long meas = measurements - meas0;
-        fig.rssEnd = RssMegabytes(app.pid);
-        fig.measPerSecond = meas / t;
-        fig.cpuMsPerSecond = cpu * 1000 / t;
-        fig.cpuMsPerMeas = meas > 0 ? cpu * 1000 / double(meas) : -1;
-        fig.wakesPerSecond = double(Wakes(app.pid) - wakes0) / t;
+        sampler.Finish(measurements, fig);
         if (action == Action::StartProgram) {
             const char request = 'q';
             if (write(app.control, &request, 1) == 1)
@@ -455,10 +481,8 @@ Figures RunRepaintFloor(const Options& o, const std::vector<std::string>& platfo
     env.push_back("HOME=" + home.path().toStdString());
     const auto start = Clock::now();
     Child bare = Spawn({{o.bare, "--repaint"}, env, true, false, false}, o);
-    long long paints = 0, paints0 = 0;
-    double cpu0 = 0, t0 = 0;
-    long long wakes0 = 0;
-    bool warm = false, sampled10 = false;
+    Sampler sampler(bare.pid, start);
+    long long paints = 0;
     while (SecondsSince(start) < o.seconds) {
         pollfd p{bare.out, POLLIN, 0};
         if (poll(&p, 1, 50) > 0) {
@@ -470,28 +494,10 @@ Figures RunRepaintFloor(const Options& o, const std::vector<std::string>& platfo
             }
             paints += n;
         }
-        const double t = SecondsSince(start);
-        if (!warm && t >= WarmUpSeconds) {
-            warm = true;
-            t0 = t;
-            cpu0 = CpuSeconds(bare.pid);
-            paints0 = paints;
-            wakes0 = Wakes(bare.pid);
-        }
-        if (!sampled10 && t >= RssAtSeconds) {
-            sampled10 = true;
-            fig.rss10 = RssMegabytes(bare.pid);
-        }
+        sampler.Look(paints, fig);
     }
     if (fig.note.empty()) {
-        const double t = SecondsSince(start) - t0;
-        const double cpu = CpuSeconds(bare.pid) - cpu0;
-        const long long n = paints - paints0;
-        fig.rssEnd = RssMegabytes(bare.pid);
-        fig.measPerSecond = n / t;
-        fig.cpuMsPerSecond = cpu * 1000 / t;
-        fig.cpuMsPerMeas = n > 0 ? cpu * 1000 / double(n) : -1;
-        fig.wakesPerSecond = double(Wakes(bare.pid) - wakes0) / t;
+        sampler.Finish(paints, fig);
         fig.note = "repaints/s and CPU per repaint";
     }
     End(bare);
