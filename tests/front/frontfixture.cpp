@@ -215,6 +215,16 @@ void FrontLinkTest::TearDown()
     LinkRunning = false;
 }
 
+QStringList FrontLinkTest::SetLines() const
+{
+    QStringList lines;
+    for (const QString& line : fake->received()) {
+        if (line.startsWith(QStringLiteral("volt ")))
+            lines << line;
+    }
+    return lines;
+}
+
 void FrontLinkTest::ConnectFromMenu(const FakePsuOptions& options)
 {
     fake = std::make_unique<FakePsu>(options);

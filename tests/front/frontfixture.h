@@ -110,6 +110,8 @@ protected:
     // connects from the main window's Settings menu as a user does and waits
     // until the model is identified and the link polls.
     void ConnectFromMenu(const FakePsuOptions& options);
+    // The set-value lines ("volt …") the simulator has received, in order.
+    QStringList SetLines() const;
 
     std::unique_ptr<FakePsu> fake;
 };

@@ -26,15 +26,6 @@ protected:
         QApplication::setActiveWindow(window.get());
     }
 
-    QStringList SetLines() const
-    {
-        QStringList lines;
-        for (const QString& line : fake->received())
-            if (line.startsWith(QStringLiteral("volt ")))
-                lines << line;
-        return lines;
-    }
-
     void TypeVoltage(const QString& text, Qt::KeyboardModifiers enter)
     {
         window->volted->setFocus();

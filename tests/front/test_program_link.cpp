@@ -36,16 +36,6 @@ protected:
         FrontLinkTest::TearDown();
         ResetProgramGlobals();
     }
-
-    QStringList SetLines() const
-    {
-        QStringList lines;
-        for (const QString& line : fake->received()) {
-            if (line.startsWith(QStringLiteral("volt ")))
-                lines << line;
-        }
-        return lines;
-    }
 };
 
 TEST_F(ProgramLinkTest, ThreeStepsReachTheInstrumentInOrderWithTheOutputOn)

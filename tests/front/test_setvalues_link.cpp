@@ -61,16 +61,6 @@ protected:
         fake->clearReceived();
     }
 
-    QStringList SetLines() const
-    {
-        QStringList lines;
-        for (const QString& line : fake->received()) {
-            if (line.startsWith(QStringLiteral("volt ")))
-                lines << line;
-        }
-        return lines;
-    }
-
     // Waits for the line, then a few link turns more, so that a second
     // command would have arrived as well.
     bool Received(const QString& line)
