@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace front {
 struct ReadingValues;
+enum class SetApplication;
 }
 
 class TPsuFrontpF : public QMainWindow, public Ui::TPsuFrontpF {
@@ -207,7 +208,7 @@ private:
     void SetEditKeyPress(const SetSide& side, QChar& key);
     void SetBarChange(const SetSide& side);
     void SetEditWheel(const SetSide& side, int positions);
-    void ApplySetValuesAs(bool slow, bool nextStepOnly);
+    void ApplySetValuesAs(front::SetApplication how);
     void ShowOutputState(bool on);
     void ShowLimitFlags(qint32 statusWord);
     void ShowStatisticsGrid();
@@ -234,7 +235,7 @@ private:
     void ActivateProgramLine(int row, bool apply, bool slow);
     void ShowStepGrid();
     void BeginProgramRestart();
-    void ApplyProgramValues(bool slowBefore);
+    void ApplyProgramValues();
     bool ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
     void WakeMainTimer(const QEvent* event);
 

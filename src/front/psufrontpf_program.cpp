@@ -89,7 +89,6 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
         ? RestartProgramSteps(StepTable, rows, runtime, state)
         : EvaluateProgramSteps(StepTable, rows, runtime, state);
 
-    bool slowBefore = SlowChangeActive;
     for (const ProgramAction& action : result.actions) {
         switch (action.kind) {
         case ProgramAction::Kind::Activate:
@@ -97,13 +96,12 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
             break;
         case ProgramAction::Kind::Restart:
             BeginProgramRestart();
-            slowBefore = SlowChangeActive;
             break;
         case ProgramAction::Kind::RestartApply:
             ProgramRunning = action.running;
             OutputShownOn = action.running;
             RequestedOutput = action.running;
-            ApplyProgramValues(slowBefore);
+            ApplyProgramValues();
             break;
         }
     }
@@ -154,8 +152,9 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
     ampssb->setValue(BarPositionOf(step.Ampe, AmpBarScale));
     BarsSetByCode = false;
 
+    // Both of the step's values are where a slow change is to end.
     if (apply)
-        ApplySetValues(slow);
+        ApplySetValuesAs(slow ? SetApplication::SlowToStep : SetApplication::AtOnce);
 }
 
 void TPsuFrontpF::ShowStepGrid()
@@ -175,18 +174,13 @@ void TPsuFrontpF::BeginProgramRestart()
     ProgramFinished = false;
 }
 
-// Start and restart apply the active step's values with the output state just
-// decided. A slow change that the step's activation has only just begun is
-// not rebased (which would hold it at its first step): it runs on to the
-// step's values, and only the output state goes with its current step.
-void TPsuFrontpF::ApplyProgramValues(bool slowBefore)
+// Start, stop and restart send the output state just decided with the active
+// step's values. The activation has just sent them, at once or as a slow
+// change that ends on them; such a change runs on, and only the output state
+// goes with its current step.
+void TPsuFrontpF::ApplyProgramValues()
 {
-    if (ProgramRunning && SlowChangeActive && !slowBefore) {
-        RequestedOutput = OutputShownOn;
-        SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
-        return;
-    }
-    ApplySetValues(false);
+    ApplySetValuesAs(SetApplication::OutputState);
 }
 
 void TPsuFrontpF::statstopmenuClick()
@@ -196,10 +190,9 @@ void TPsuFrontpF::statstopmenuClick()
     LastStatusWord = LastStatusWordRedraw;
     ProgramRunning = !ProgramRunning;
     LastActivatedLine = -1;
-    const bool slowBefore = SlowChangeActive;
     EvaluateProgram();
     // On while the program runs, off otherwise, with the active step's values.
-    ApplyProgramValues(slowBefore);
+    ApplyProgramValues();
     Delay(200);
     PostMessage(CommHandle, CommMsg, cmResendCommand, 0);
 }

@@ -240,25 +240,24 @@ void TPsuFrontpF::nastprudExecute()
 
 void TPsuFrontpF::ApplySetValues(bool slow)
 {
-    ApplySetValuesAs(slow, false);
+    ApplySetValuesAs(slow ? front::SetApplication::Slow : front::SetApplication::AtOnce);
 }
 
 // The set values may meanwhile hold what a program rewrites at each
 // evaluation without applying it; the step does not take that for a new value.
 void TPsuFrontpF::NextSlowStep()
 {
-    ApplySetValuesAs(true, true);
+    ApplySetValuesAs(front::SetApplication::NextStep);
 }
 
-void TPsuFrontpF::ApplySetValuesAs(bool slow, bool nextStepOnly)
+void TPsuFrontpF::ApplySetValuesAs(front::SetApplication how)
 {
     RequestedOutput = OutputShownOn;
 
     front::SlowChange change = CurrentSlowChange();
     double volt = SetVoltage;
     double amp = SetCurrent;
-    const bool stepped = front::ApplySlowChange(change, volt, amp, slow, animateMN->isChecked(),
-                                                nextStepOnly);
+    const bool stepped = front::ApplySlowChange(change, volt, amp, how, animateMN->isChecked());
     StoreSlowChange(change);
     SetVoltage = volt;
     SetCurrent = amp;

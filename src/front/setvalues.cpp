@@ -39,10 +39,12 @@ double TargetOf(double base, double step)
     return base + step * SlowChangeSteps;
 }
 
-bool NewValueGiven(const SlowChange& change, double setVoltage, double setCurrent)
+// A value counts as given when it differs from where the change is heading
+// and, for a value the user gave, also from what the change last sent.
+bool NewValueGiven(const SlowChange& change, double setVoltage, double setCurrent, bool toStep)
 {
-    auto given = [](double set, double made, double target) {
-        return Differs(set, made) && Differs(set, target);
+    auto given = [toStep](double set, double made, double target) {
+        return (toStep || Differs(set, made)) && Differs(set, target);
     };
     return given(setVoltage, change.madeVoltage,
                  TargetOf(change.baseVoltage, change.stepVoltage))
@@ -50,14 +52,15 @@ bool NewValueGiven(const SlowChange& change, double setVoltage, double setCurren
                     TargetOf(change.baseCurrent, change.stepCurrent));
 }
 
-// From where the output stands (what was last sent) towards the new value;
-// the value that was not given again keeps heading for its old target.
-void Retarget(SlowChange& change, double setVoltage, double setCurrent)
+// From where the output stands (what was last sent) towards the new values.
+// A step's values are both the target; of the user's, the value that was
+// not given again keeps heading for its old target.
+void Retarget(SlowChange& change, double setVoltage, double setCurrent, bool toStep)
 {
-    const double toVoltage = Differs(setVoltage, change.madeVoltage)
+    const double toVoltage = toStep || Differs(setVoltage, change.madeVoltage)
                                  ? setVoltage
                                  : TargetOf(change.baseVoltage, change.stepVoltage);
-    const double toCurrent = Differs(setCurrent, change.madeCurrent)
+    const double toCurrent = toStep || Differs(setCurrent, change.madeCurrent)
                                  ? setCurrent
                                  : TargetOf(change.baseCurrent, change.stepCurrent);
     change.baseVoltage = change.madeVoltage;
@@ -67,42 +70,61 @@ void Retarget(SlowChange& change, double setVoltage, double setCurrent)
     change.stepCurrent = (toCurrent - change.baseCurrent) * StepFraction;
 }
 
+bool MakeStep(SlowChange& change, double& setVoltage, double& setCurrent, bool optionTicked)
+{
+    if (optionTicked && !change.active) {
+        const double currentChange = std::fabs(setCurrent - change.baseCurrent);
+        const double voltageChange = std::fabs(setVoltage - change.baseVoltage);
+        if (currentChange > ChangeThreshold || voltageChange > ChangeThreshold) {
+            change.active = true;
+            change.stepCount = 0;
+            change.stepCurrent = (setCurrent - change.baseCurrent) * StepFraction;
+            change.stepVoltage = (setVoltage - change.baseVoltage) * StepFraction;
+        }
+    }
+    if (!change.active) {
+        HoldSlowChange(change, setVoltage, setCurrent);
+        return false;
+    }
+    change.stepCount += 1;
+    setCurrent = change.baseCurrent + change.stepCurrent * change.stepCount;
+    setVoltage = change.baseVoltage + change.stepVoltage * change.stepCount;
+    change.madeCurrent = setCurrent;
+    change.madeVoltage = setVoltage;
+    if (change.stepCount >= SlowChangeSteps) {
+        change.active = false;
+        change.baseCurrent = setCurrent;
+        change.baseVoltage = setVoltage;
+    }
+    return true;
+}
+
 } // namespace
 
-bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent, bool slow,
-                     bool optionTicked, bool nextStepOnly)
+bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent,
+                     SetApplication how, bool optionTicked)
 {
-    if (slow) {
-        if (change.active && !nextStepOnly && NewValueGiven(change, setVoltage, setCurrent)) {
-            if (!optionTicked) {
-                HoldSlowChange(change, setVoltage, setCurrent);
-                return false;
-            }
-            Retarget(change, setVoltage, setCurrent);
+    switch (how) {
+    case SetApplication::AtOnce:
+        break;
+    case SetApplication::OutputState:
+        if (!change.active)
+            break;
+        setVoltage = change.madeVoltage;
+        setCurrent = change.madeCurrent;
+        return true;
+    case SetApplication::Slow:
+    case SetApplication::SlowToStep: {
+        const bool toStep = how == SetApplication::SlowToStep;
+        if (change.active && NewValueGiven(change, setVoltage, setCurrent, toStep)) {
+            if (!optionTicked)
+                break;
+            Retarget(change, setVoltage, setCurrent, toStep);
         }
-        if (optionTicked && !change.active) {
-            const double currentChange = std::fabs(setCurrent - change.baseCurrent);
-            const double voltageChange = std::fabs(setVoltage - change.baseVoltage);
-            if (currentChange > ChangeThreshold || voltageChange > ChangeThreshold) {
-                change.active = true;
-                change.stepCount = 0;
-                change.stepCurrent = (setCurrent - change.baseCurrent) * StepFraction;
-                change.stepVoltage = (setVoltage - change.baseVoltage) * StepFraction;
-            }
-        }
-        if (change.active) {
-            change.stepCount += 1;
-            setCurrent = change.baseCurrent + change.stepCurrent * change.stepCount;
-            setVoltage = change.baseVoltage + change.stepVoltage * change.stepCount;
-            change.madeCurrent = setCurrent;
-            change.madeVoltage = setVoltage;
-            if (change.stepCount >= SlowChangeSteps) {
-                change.active = false;
-                change.baseCurrent = setCurrent;
-                change.baseVoltage = setVoltage;
-            }
-            return true;
-        }
+        return MakeStep(change, setVoltage, setCurrent, optionTicked);
+    }
+    case SetApplication::NextStep:
+        return MakeStep(change, setVoltage, setCurrent, optionTicked);
     }
     HoldSlowChange(change, setVoltage, setCurrent);
     return false;

@@ -36,24 +36,42 @@ struct SlowChange {
 
 constexpr qint32 SlowChangeSteps = 50;
 
-// One application of the set values. With `slow` and the option ticked a
-// change of more than 0.0001 from the bases starts a change of 50 steps of
-// 0.02 of the difference each; while a change runs, every slow application
-// makes its next step (setVoltage and setCurrent move) and the 50th returns
-// to idle with the bases at the final values.
+// What an application of the set values is to the slow change.
+enum class SetApplication {
+    // The values go as they are; a running change holds them (HoldSlowChange).
+    AtOnce,
+    // A slow application of values the user gave. A value that differs from
+    // what the change last sent and from where it is heading retargets the
+    // change; the other value keeps heading for its own target.
+    Slow,
+    // A slow application of a program step's values: both are where the
+    // change is to end.
+    SlowToStep,
+    // The step each displayed reading makes. It gives no value: it moves the
+    // change on whatever the set values hold meanwhile.
+    NextStep,
+    // Start, stop and restart of a program send the output state they
+    // decided with the values the output stands at. A running change goes on
+    // untouched towards where it is heading (the active step's values, which
+    // the program's activation has just given it), and its current step is
+    // what is sent: a rebase here would hold it between two steps. Without a
+    // running change the values go as they are.
+    OutputState,
+};
+
+// One application of the set values. A slow application with the option
+// ticked and a change of more than 0.0001 from the bases starts a change of
+// 50 steps of 0.02 of the difference each; while a change runs, every slow
+// application makes its next step (setVoltage and setCurrent move) and the
+// 50th returns to idle with the bases at the final values.
 //
-// A set value given with a slow application while a change runs (it differs
-// from what the change last sent and from where the change is heading)
-// retargets it: the change starts afresh, 50 steps from the values last sent
-// towards the new value, the other value keeping its own target. With the
-// option unticked the new value is applied at once instead. The step each
-// displayed reading makes (`nextStepOnly`) gives no value: it moves the
-// change on whatever the set values hold meanwhile.
+// A value given while a change runs (Slow, SlowToStep) starts it afresh: 50
+// steps from the values last sent towards the new target. With the option
+// unticked such a value is applied at once instead.
 //
-// Any other application rebases (HoldSlowChange), so a running change holds
-// the values just applied until its 50th step. True when a step was made.
-bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent, bool slow,
-                     bool optionTicked, bool nextStepOnly = false);
+// True when the set values are now the running change's current step.
+bool ApplySlowChange(SlowChange& change, double& setVoltage, double& setCurrent,
+                     SetApplication how, bool optionTicked);
 
 // The set values were sent as they are: they become the bases, and a running
 // change holds them (zero increments) until its 50th step.

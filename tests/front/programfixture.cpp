@@ -39,7 +39,7 @@ void ProgramTest::TearDown()
     ResetProgramGlobals();
 }
 
-void LoadSteps(TPsuFrontpF& window, std::initializer_list<StepValues> steps)
+void LoadSteps(TPsuFrontpF& window, const std::vector<StepValues>& steps)
 {
     QTableWidget* grid = window.vacurvesg;
     SetGridRowCount(grid, int(steps.size()) + 1);

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <initializer_list>
+#include <vector>
 
 struct StepValues {
     qint32 duration;
@@ -20,7 +20,7 @@ void ResetProgramGlobals();
 
 // The grid gets one row per step, each numbered, its Duration, V and A cells
 // written from the table and its Runtime cell empty.
-void LoadSteps(TPsuFrontpF& window, std::initializer_list<StepValues> steps);
+void LoadSteps(TPsuFrontpF& window, const std::vector<StepValues>& steps);
 // The Runtime column of all step rows, joined by "|".
 QString RuntimeMarks(const TPsuFrontpF& window);
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void LoadSteps(std::initializer_list<StepValues> steps) { ::LoadSteps(*window, steps); }
+    void LoadSteps(const std::vector<StepValues>& steps) { ::LoadSteps(*window, steps); }
     // Selects the cell and types the text into it, ended by Enter.
     void TypeIntoCell(int row, int column, const QString& text);
     QString Cell(int row, int column) const;

@@ -12,9 +12,18 @@
 #include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
+
+// Lets time pass with the event loop running; paces the test, asserts nothing.
+void Pace(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
 
 QString SetLine(double volt, double amp, bool output)
 {
@@ -72,6 +81,47 @@ TEST_F(ProgramLinkTest, ThreeStepsReachTheInstrumentInOrderWithTheOutputOn)
     EXPECT_TRUE(WaitUntil([&] { return window->OutputMN->text() == "&OUTPUT !"; }, LinkTimeoutMs));
     EXPECT_EQ(window->runtimem->text(), "?s");
     EXPECT_EQ(RuntimeMarks(*window), "Done|Done|Done");
+}
+
+// Restart about 3 s into the slow change that enters a 120 s step at 8 V
+// from a 40 s step at 2 V: the instrument must end on step 1's own values,
+// not on whatever the change had reached.
+TEST_F(ProgramLinkTest, ARestartDuringASlowChangeEndsOnTheFirstStepsValues)
+{
+    ConnectFromMenu(FakePsuOptions());
+    window->animateMN->setChecked(true);
+    // Step 1's values at once, so that the start sends them without a change.
+    SetVoltage = 2;
+    SetCurrent = 0.5;
+    window->ApplySetValues(false);
+    LoadSteps(*window, {{40, 2, 0.5}, {120, 8, 0.5}});
+    window->statstopmenu->trigger();
+    ASSERT_TRUE(fake->waitForLine(SetLine(2, 0.5, true), LinkTimeoutMs));
+
+    // Forty seconds on: the next reading enters step 2 with a slow change.
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 40);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLine == 2 && SlowStepCount >= 17; }, 60000));
+    fake->clearReceived();
+    window->restartm->trigger();
+
+    ASSERT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
+    Pace(600);
+    const QStringList lines = SetLines();
+    const std::string shown = lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), SetLine(2, 0.5, true)) << shown;
+    EXPECT_DOUBLE_EQ(fake->setVoltage(), 2);
+    EXPECT_DOUBLE_EQ(fake->setCurrent(), 0.5);
+    EXPECT_TRUE(fake->outputOn());
+    EXPECT_EQ(ActiveLine, 1);
+    // On the way the output only moves down, towards 2 V.
+    double previous = 8;
+    for (const QString& line : lines) {
+        const double volt = StrToFloatDef(line.section(QLatin1Char(';'), 0, 0).mid(5), -1);
+        EXPECT_LE(volt, previous) << shown;
+        EXPECT_GE(volt, 2) << shown;
+        previous = volt;
+    }
 }
 
 } // namespace

@@ -290,6 +290,119 @@ TEST_F(ProgramWindowTest, ASlowChangeBegunByTheStartRunsToTheStepsValues)
     window->animateMN->setChecked(false);
 }
 
+// Whatever START, STOP, Restart or an activation meet while a slow change
+// runs, the values the change ends on are the active step's own.
+enum class Act { StartStop, Restart, Reading };
+
+struct ProgramAct {
+    Act act;
+    qint32 clock; // of a reading; of the readings that follow the others
+};
+
+struct SlowCase {
+    const char* what;
+    std::vector<StepValues> steps;
+    // A load's evaluation begins the change towards step 1 from 0 V; else
+    // the running program enters step 2 at 40 s.
+    bool loadBegins;
+    bool restartAtEnd;
+    std::vector<ProgramAct> acts; // ten steps into the change
+    Applied end;
+};
+
+void PrintTo(const SlowCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SlowChangeProgramTest : public ProgramWindowTest,
+                              public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowChangeProgramTest, TheChangeEndsOnTheActiveStepsValues)
+{
+    const SlowCase& c = GetParam();
+    comm->prgrestartmn->setChecked(c.restartAtEnd);
+    window->animateMN->setChecked(true);
+    const StepValues& first = c.steps.front();
+    SetVoltage = c.loadBegins ? 0 : first.volt;
+    SetCurrent = first.ampe;
+    window->ApplySetValues(false);
+    LoadSteps(c.steps);
+    qint32 clock = 0;
+    if (c.loadBegins) {
+        window->EvaluateProgram();
+    } else {
+        StartStop();
+        clock = 40;
+        ReadingAt(clock);
+    }
+    ASSERT_TRUE(SlowChangeActive);
+    while (SlowStepCount < 10)
+        ReadingAt(clock);
+
+    for (const ProgramAct& a : c.acts) {
+        switch (a.act) {
+        case Act::StartStop:
+            StartStop();
+            break;
+        case Act::Restart:
+            window->restartm->trigger();
+            break;
+        case Act::Reading:
+            ReadingAt(a.clock);
+            break;
+        }
+        clock = ProgramClockShown;
+    }
+    for (int reading = 0; reading < 100 && SlowChangeActive; ++reading)
+        ReadingAt(clock);
+    EXPECT_FALSE(SlowChangeActive);
+    const std::vector<Applied> applied = TakeApplied();
+    ASSERT_FALSE(applied.empty());
+    EXPECT_NEAR(applied.back().volt, c.end.volt, 1e-9);
+    EXPECT_NEAR(applied.back().amp, c.end.amp, 1e-9);
+    EXPECT_EQ(applied.back().output, c.end.output);
+    window->animateMN->setChecked(false);
+    comm->prgrestartmn->setChecked(false);
+}
+
+// 40 s at 2 V, then 120 s at 8 V.
+const std::vector<StepValues> TwoSteps{{40, 2, 0.5}, {120, 8, 0.5}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SlowChangeProgramTest,
+    ::testing::Values(
+        SlowCase{"restart during step 2", TwoSteps, false, false, {{Act::Restart, 0}},
+                 {2, 0.5, true}},
+        SlowCase{"stop during step 2", TwoSteps, false, false, {{Act::StartStop, 0}},
+                 {8, 0.5, false}},
+        SlowCase{"stop and start again during step 2",
+                 TwoSteps,
+                 false,
+                 false,
+                 {{Act::StartStop, 0}, {Act::StartStop, 0}},
+                 {8, 0.5, true}},
+        SlowCase{"start after a load", TwoSteps, true, false, {{Act::StartStop, 0}},
+                 {2, 0.5, true}},
+        SlowCase{"restart after a load", TwoSteps, true, false, {{Act::Restart, 0}},
+                 {2, 0.5, true}},
+        SlowCase{"restart at the end", TwoSteps, false, true, {{Act::Reading, 160}},
+                 {2, 0.5, true}},
+        SlowCase{"a step of 15 s is entered at once",
+                 {{40, 2, 0.5}, {120, 8, 0.5}, {15, 5, 0.5}},
+                 false,
+                 false,
+                 {{Act::Reading, 160}},
+                 {5, 0.5, true}},
+        // Ten steps from 0.1 A towards 1.1 A stand at 0.3 A: the current of
+        // step 3 is where the output stands, not where the change heads.
+        SlowCase{"a long step whose current is where the output stands",
+                 {{40, 2, 0.1}, {120, 8, 1.1}, {20, 5, 0.3}},
+                 false,
+                 false,
+                 {{Act::Reading, 160}},
+                 {5, 0.3, true}}));
+
 TEST_F(ProgramWindowTest, TheStatusPanelFollowsTheLinkAndTheProgram)
 {
     struct Case {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using front::SetApplication;
+
 TEST(SetValueRules, ATypedValueAboveOnePointOneTimesTheMaximumBecomesTheMaximum)
 {
     struct Case {
@@ -41,7 +43,7 @@ TEST(SetValueRules, BarPositionsTruncateTowardZero)
 std::vector<double> StepsUntilIdle(front::SlowChange& change, double& volt, double& amp)
 {
     std::vector<double> volts;
-    while (front::ApplySlowChange(change, volt, amp, true, true)) {
+    while (front::ApplySlowChange(change, volt, amp, SetApplication::Slow, true)) {
         volts.push_back(volt);
         if (!change.active || volts.size() > 100)
             break;
@@ -74,7 +76,7 @@ TEST(SlowChange, CurrentAndVoltageMoveTogether)
     change.baseCurrent = 2;
     double volt = 0;
     double amp = 1;
-    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, true));
     EXPECT_DOUBLE_EQ(volt, 4.9);
     EXPECT_DOUBLE_EQ(amp, 1.98);
     EXPECT_DOUBLE_EQ(change.stepVoltage, -0.1);
@@ -101,7 +103,9 @@ TEST(SlowChange, ApplicationsThatMakeNoStep)
         change.baseCurrent = 1;
         double volt = c.volt;
         double amp = c.amp;
-        EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, c.slow, c.ticked));
+        EXPECT_FALSE(front::ApplySlowChange(change, volt, amp,
+                                            c.slow ? SetApplication::Slow : SetApplication::AtOnce,
+                                            c.ticked));
         EXPECT_FALSE(change.active);
         EXPECT_EQ(volt, c.volt);
         EXPECT_EQ(amp, c.amp);
@@ -122,21 +126,21 @@ TEST(SlowChange, AnApplicationAtOnceHoldsARunningChangeUntilItsFiftiethStep)
         double volt = 10;
         double amp = 0;
         for (int i = 0; i < 10; ++i)
-            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, true));
         EXPECT_DOUBLE_EQ(volt, 2.0);
 
         volt = 7;
         if (wheel)
             front::HoldSlowChange(change, volt, amp);
         else
-            EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, false, true));
+            EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, SetApplication::AtOnce, true));
         EXPECT_TRUE(change.active);
         EXPECT_EQ(change.stepCount, 10);
         EXPECT_EQ(volt, 7);
 
         int steps = 0;
         while (change.active) {
-            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, true));
             EXPECT_EQ(volt, 7);
             ++steps;
         }
@@ -152,7 +156,7 @@ front::SlowChange TenStepsOfARamp(double& volt, double& amp)
     volt = 10;
     amp = 1;
     for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+        EXPECT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, true));
     EXPECT_DOUBLE_EQ(volt, 2.0);
     EXPECT_DOUBLE_EQ(amp, 0.2);
     return change;
@@ -160,19 +164,29 @@ front::SlowChange TenStepsOfARamp(double& volt, double& amp)
 
 TEST(SlowChange, ANewValueDuringAChangeRetargetsIt)
 {
+    constexpr SetApplication User = SetApplication::Slow;
+    constexpr SetApplication Step = SetApplication::SlowToStep;
     struct Case {
         const char* what;
+        SetApplication how;
         double newVolt, newAmp; // given after ten steps
         double firstVolt, firstAmp; // the step made at once
         double endVolt, endAmp;
         int steps; // commands from the new value on
     };
+    // Ten steps made: the output stands at 2 V / 0.2 A, heading for 10 V / 1 A.
+    // Of the user's values, one that is where the output stands keeps its
+    // target; a program step's values are both where the change ends.
     const Case cases[] = {
-        {"lower voltage: down from where the output stands", 1, 0.2, 1.98, 0.216, 1, 1, 50},
-        {"lower current", 2, 0.1, 2.16, 0.198, 10, 0.1, 50},
-        {"higher voltage", 20, 0.2, 2.36, 0.216, 20, 1, 50},
-        {"both", 0, 0, 1.96, 0.196, 0, 0, 50},
-        {"the target itself: the change goes on", 10, 0.2, 2.2, 0.22, 10, 1, 40},
+        {"lower voltage: down from where the output stands", User, 1, 0.2, 1.98, 0.216, 1, 1, 50},
+        {"lower current", User, 2, 0.1, 2.16, 0.198, 10, 0.1, 50},
+        {"higher voltage", User, 20, 0.2, 2.36, 0.216, 20, 1, 50},
+        {"both", User, 0, 0, 1.96, 0.196, 0, 0, 50},
+        {"the target itself: the change goes on", User, 10, 0.2, 2.2, 0.22, 10, 1, 40},
+        {"a step elsewhere", Step, 1, 0.5, 1.98, 0.206, 1, 0.5, 50},
+        {"a step whose current is where the output stands", Step, 5, 0.2, 2.06, 0.2, 5, 0.2, 50},
+        {"a step where the output stands", Step, 2, 0.2, 2, 0.2, 2, 0.2, 50},
+        {"a step at the change's own target: it goes on", Step, 10, 1, 2.2, 0.22, 10, 1, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,10 +197,13 @@ TEST(SlowChange, ANewValueDuringAChangeRetargetsIt)
         amp = c.newAmp;
         std::vector<double> volts;
         std::vector<double> amps;
+        SetApplication how = c.how;
         while (change.active && volts.size() < 100) {
-            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+            ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, how, true));
             volts.push_back(volt);
             amps.push_back(amp);
+            // Later applications carry what the change made.
+            how = User;
         }
         ASSERT_EQ(static_cast<int>(volts.size()), c.steps);
         EXPECT_NEAR(volts.front(), c.firstVolt, 1e-9);
@@ -198,6 +215,35 @@ TEST(SlowChange, ANewValueDuringAChangeRetargetsIt)
     }
 }
 
+TEST(SlowChange, TheOutputStateOfAProgramLeavesARunningChangeAlone)
+{
+    // Start, stop and restart send the output state after the activation
+    // has sent the step's values: a running change goes on to its target,
+    // sending its current step; without one the values go as they are.
+    double volt;
+    double amp;
+    front::SlowChange change = TenStepsOfARamp(volt, amp);
+    volt = 10; // the step's values, as the evaluation rewrites them
+    amp = 1;
+    EXPECT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::OutputState, true));
+    EXPECT_DOUBLE_EQ(volt, 2.0);
+    EXPECT_DOUBLE_EQ(amp, 0.2);
+    EXPECT_EQ(change.stepCount, 10);
+    EXPECT_EQ(change.baseVoltage, 0);
+    EXPECT_DOUBLE_EQ(change.stepVoltage, 0.2);
+    const std::vector<double> volts = StepsUntilIdle(change, volt, amp);
+    ASSERT_EQ(volts.size(), 40u);
+    EXPECT_DOUBLE_EQ(volts.back(), 10.0);
+
+    volt = 7;
+    amp = 0.3;
+    EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, SetApplication::OutputState, true));
+    EXPECT_EQ(volt, 7);
+    EXPECT_EQ(change.baseVoltage, 7);
+    EXPECT_EQ(change.baseCurrent, 0.3);
+    EXPECT_FALSE(change.active);
+}
+
 TEST(SlowChange, TheStepOfAReadingTakesNoValue)
 {
     // A program rewrites the set values at each evaluation without applying
@@ -206,7 +252,7 @@ TEST(SlowChange, TheStepOfAReadingTakesNoValue)
     double amp;
     front::SlowChange change = TenStepsOfARamp(volt, amp);
     volt = 1;
-    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true, true));
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::NextStep, true));
     EXPECT_DOUBLE_EQ(volt, 2.2);
     EXPECT_EQ(change.stepCount, 11);
 }
@@ -217,12 +263,12 @@ TEST(SlowChange, ANewValueWithTheOptionUntickedIsAppliedAtOnce)
     double amp;
     front::SlowChange change = TenStepsOfARamp(volt, amp);
     volt = 1;
-    EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, true, false));
+    EXPECT_FALSE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, false));
     EXPECT_EQ(volt, 1);
     EXPECT_DOUBLE_EQ(amp, 0.2);
     // The change holds it until its 50th step.
     change.stepCount = 49;
-    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, false));
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, false));
     EXPECT_FALSE(change.active);
     EXPECT_EQ(volt, 1);
 }
@@ -232,9 +278,9 @@ TEST(SlowChange, ACountOfFortyNineMakesTheNextStepTheLast)
     front::SlowChange change;
     double volt = 10;
     double amp = 0;
-    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, true));
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, true));
     change.stepCount = 49;
-    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, true, false));
+    ASSERT_TRUE(front::ApplySlowChange(change, volt, amp, SetApplication::Slow, false));
     EXPECT_FALSE(change.active);
     EXPECT_DOUBLE_EQ(volt, 10.0);
 }
