@@ -140,9 +140,8 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
 void TPsuFrontpF::ShowStatisticsGrid()
 {
     auto writeRow = [this](int row, const front::StatRowTexts& texts) {
-        if (texts.hasMean)
-            SetGridCell(StatSG, 2, row, texts.mean);
         SetGridCell(StatSG, 1, row, texts.min);
+        SetGridCell(StatSG, 2, row, texts.mean);
         SetGridCell(StatSG, 3, row, texts.max);
         SetGridCell(StatSG, 4, row, texts.pkpk);
     };
