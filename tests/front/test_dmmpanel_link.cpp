@@ -46,6 +46,22 @@ protected:
                               LinkTimeoutMs));
     }
 
+    // Resistance (the simulated instrument reads 9.876 kOhm in its 20k
+    // range), then the thermistor item; waits until a temperature is shown.
+    void ThermistorOnResistance()
+    {
+        ClickRadioItem(window->dmmFuncRG, 4);
+        ASSERT_TRUE(WaitUntil([&] { return LastDmmRange == 20000; }, LinkTimeoutMs));
+        ASSERT_TRUE(window->ThermistorCalcMN->isEnabled());
+        window->ThermistorCalcMN->trigger();
+        ASSERT_TRUE(ThermistorMode);
+        ASSERT_TRUE(WaitUntil([&] { return window->statDMM->text().endsWith(Celsius); },
+                              LinkTimeoutMs))
+            << window->statDMM->text().toStdString();
+    }
+
+    const QString Celsius = QStringLiteral("\u00b0C");
+
     // The lines received since the last clear, without the measurement polls.
     QStringList Commands() const
     {
@@ -118,6 +134,28 @@ TEST_F(DmmInstrumentTest, IdentificationRestoresTheSavedFunctionAndAutoRange)
     QStringList lines = Commands();
     lines = lines.mid(lines.indexOf(QStringLiteral("func:res")));
     EXPECT_EQ(lines, QStringList({"func:res", "res:rang:auto on", ""}));
+}
+
+// Capacitance values are no thermistor's: while the mode lasts they show as
+// no reading, and the capacitance range the instrument reports ends it.
+TEST_F(DmmInstrumentTest, CapacitanceEndsTheThermistorMode)
+{
+    Connect();
+    ThermistorOnResistance();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ClickRadioItem(window->dmmFuncRG, 5);
+    const QLabel* reading = window->statDMM;
+    ASSERT_TRUE(WaitUntil([&] { return reading->text().endsWith(QLatin1Char('F')); },
+                          LinkTimeoutMs))
+        << reading->text().toStdString();
+    EXPECT_TRUE(reading->text().contains(QStringLiteral("47.1"))) << reading->text().toStdString();
+    EXPECT_FALSE(ThermistorMode);
+    EXPECT_FALSE(window->ThermistorCalcMN->isChecked());
+    EXPECT_FALSE(window->ThermistorCalcMN->isEnabled());
+    EXPECT_EQ(window->dmmRangRG->items().size(), 11);
+    EXPECT_EQ(window->dmmRangRG->itemIndex(), 3);
+    EXPECT_EQ(window->dmmFuncRG->itemIndex(), 5);
 }
 
 TEST_F(DmmInstrumentTest, ZeroToggleZeroesTheReading)
