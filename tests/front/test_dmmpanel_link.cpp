@@ -5,6 +5,7 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "foundation/qopaths.h"
 #include "front/qofront.h"
 #include "front/radiogroup.h"
 #include "link/qonet.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -156,6 +158,31 @@ TEST_F(DmmInstrumentTest, CapacitanceEndsTheThermistorMode)
     EXPECT_EQ(window->dmmRangRG->items().size(), 11);
     EXPECT_EQ(window->dmmRangRG->itemIndex(), 3);
     EXPECT_EQ(window->dmmFuncRG->itemIndex(), 5);
+}
+
+// Coefficients that are no numbers in the configuration read as their
+// defaults, so the thermistor gives the temperature of the default ones.
+TEST_F(DmmInstrumentTest, CoefficientsThatAreNoNumbersReadAsTheirDefaults)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString configDir = ConfigDir;
+    ConfigDir = home.path() + QLatin1Char('/');
+    WriteFileBytes(ConfigDir + IniFileName,
+                   "[Program]\nThermCoefA=NAN\nThermCoefB=inf\nThermCoefC=-INF\n");
+    window->LoadConfiguration();
+    ConfigDir = configDir;
+    EXPECT_EQ(ThermCoefA, 0.001125308852122);
+    EXPECT_EQ(ThermCoefB, 0.000234711863267);
+    EXPECT_EQ(ThermCoefC, 8.5663516e-8);
+
+    Connect();
+    ThermistorOnResistance();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(window->statDMM->text(),
+              FmtSI2(ThermistorToCelsius(9876.0, 0.001125308852122, 0.000234711863267,
+                                         8.5663516e-8))
+                  + Celsius);
 }
 
 TEST_F(DmmInstrumentTest, ZeroToggleZeroesTheReading)
