@@ -62,7 +62,8 @@ TEST_F(StatisticsInstrumentTest, AfterTheClearsNoMeanOfBeforeStays)
     };
     for (int row = 1; row <= 4; ++row) {
         for (int col = 1; col <= 4; ++col)
-            EXPECT_EQ(Cell(col, row), expected[row - 1][col - 1]) << "row " << row << " col " << col;
+            EXPECT_EQ(Cell(col, row), expected[row - 1][col - 1])
+                << "row " << row << " col " << col;
     }
     // The multimeter's statistics have their own clear.
     EXPECT_EQ(Cell(2, 6), dmmMean);

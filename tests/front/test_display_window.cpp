@@ -279,7 +279,8 @@ TEST_F(DisplayTest, AfterAClearNoCellHoldsAValueOfBefore)
     };
     for (int row = 1; row <= 5; ++row) {
         for (int col = 1; col <= 4; ++col)
-            EXPECT_EQ(Cell(col, row), expected[row - 1][col - 1]) << "row " << row << " col " << col;
+            EXPECT_EQ(Cell(col, row), expected[row - 1][col - 1])
+                << "row " << row << " col " << col;
     }
     for (int col = 1; col <= 4; ++col)
         EXPECT_EQ(Cell(col, 6), dmmRow[col - 1]) << col;
