@@ -154,9 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (t.kind == 2)
             FUZZ_CHECK(back.ReadBool(t.section, t.key, !t.integer) == bool(t.integer));
         if (t.kind == 3) {
+            // Not-a-number and the infinities read as the default.
             const double read = back.ReadFloat(t.section, t.key, 0);
-            const double expected = StrToFloatDef(FloatToStrGeneral(t.real), t.real);
-            FUZZ_CHECK(read == expected || (std::isnan(read) && std::isnan(t.real)));
+            const double expected =
+                std::isfinite(t.real) ? StrToFloatDef(FloatToStrGeneral(t.real), 0) : 0;
+            FUZZ_CHECK(read == expected);
         }
     }
     for (size_t i = 0; i < places.size(); ++i) {

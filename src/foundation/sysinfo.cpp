@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sys/utsname.h>
+
+#include <cstring>
+
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
 #endif
@@ -44,6 +48,13 @@ QStringList splitLines(const QByteArray& data)
     return lines;
 }
 
+// A uname field: up to its first NUL, at most 64 characters.
+QString utsText(const char* field, std::size_t size)
+{
+    const std::size_t limit = size < 64 ? size : 64;
+    return QString::fromLocal8Bit(field, int(strnlen(field, limit)));
+}
+
 bool readAll(const QString& fileName, QByteArray* data)
 {
     QFile file(fileName);
@@ -71,9 +82,18 @@ QString ReadFirstLine(const QString& fileName)
     return line;
 }
 
+KernelIdentity ReadKernelIdentity()
+{
+    struct utsname uts;
+    if (uname(&uts) != 0)
+        return {};
+    return {utsText(uts.sysname, sizeof uts.sysname), utsText(uts.release, sizeof uts.release),
+            utsText(uts.machine, sizeof uts.machine)};
+}
+
 void ReadMachineModel()
 {
-    MachineClass = BoundedText<12>(QStringLiteral("ARM64")).text();
+    MachineClass = BoundedText<12>(ReadKernelIdentity().machine).text();
     MachineModel =
         BoundedText<48>(ReadFirstLine(systemPath("/sys/firmware/devicetree/base/model"))).text();
 }

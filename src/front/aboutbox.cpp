@@ -11,10 +11,6 @@
 #include <QPainter>
 #include <QStringList>
 
-#include <sys/utsname.h>
-
-#include <cstring>
-
 #ifndef AMPDESK_MAKER_SITE
 #define AMPDESK_MAKER_SITE "www.varnell.example"
 #endif
@@ -31,23 +27,7 @@ QString& splashOverride()
     return path;
 }
 
-// A uname field: up to its first NUL, at most 64 characters.
-QString UtsText(const char* field, std::size_t size)
-{
-    const std::size_t limit = size < 64 ? size : 64;
-    return QString::fromLocal8Bit(field, int(strnlen(field, limit)));
-}
-
 } // namespace
-
-KernelIdentity ReadKernelIdentity()
-{
-    struct utsname uts;
-    if (uname(&uts) != 0)
-        return {};
-    return {UtsText(uts.sysname, sizeof uts.sysname), UtsText(uts.release, sizeof uts.release),
-            UtsText(uts.machine, sizeof uts.machine)};
-}
 
 QString AboutText(const KernelIdentity& kernel)
 {

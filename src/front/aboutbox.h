@@ -2,6 +2,8 @@
 // What the main window tells about the program itself: the about text, the
 // maker's web page, and the start picture drawn on the window's surface.
 
+#include "foundation/sysinfo.h"
+
 #include <QColor>
 #include <QString>
 #include <QUrl>
@@ -10,14 +12,6 @@ class QFont;
 class QImage;
 
 namespace front {
-
-// The running kernel as uname gives it, each text at most 64 characters.
-struct KernelIdentity {
-    QString name;
-    QString release;
-    QString machine;
-};
-KernelIdentity ReadKernelIdentity();
 
 // The about box's twenty lines, joined by line feeds. Reads the version and
 // system texts as they stand; MachineClass and MachineModel must have been

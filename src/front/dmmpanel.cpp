@@ -165,6 +165,13 @@ DmmRangeMatch DmmRangeMatchOf(double range, int function)
     return match;
 }
 
+bool FollowsReportedRange(double range, double lastRange, bool reading)
+{
+    if (range == lastRange)
+        return false;
+    return reading || range > 0;
+}
+
 double DmmZeroFor(double shownValue, double multiplier)
 {
     if (multiplier == 0.0)

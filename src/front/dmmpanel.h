@@ -40,6 +40,14 @@ struct DmmRangeMatch {
 };
 DmmRangeMatch DmmRangeMatchOf(double range, int function);
 
+// Whether the range group is to be brought in line with the reported range:
+// when it differs from the one last matched, with a reading or without one.
+// Without a reading the link reports a range only where it decoded one (a
+// thermistor outside its window, a fixed range), none (below 0) for an
+// overload; following that range ends the thermistor mode in a range that
+// does not allow it, while an overload leaves the mode alone.
+bool FollowsReportedRange(double range, double lastRange, bool reading);
+
 // The zero offset that brings the multimeter display to 0 from the value it
 // shows: the offset is added before the multiplier, so it is the shown value
 // carried back through the multiplier.

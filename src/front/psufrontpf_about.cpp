@@ -31,7 +31,7 @@ void TPsuFrontpF::aboutmnClick()
 void TPsuFrontpF::ShowAbout()
 {
     ReadMachineModel();
-    const QString text = front::AboutText(front::ReadKernelIdentity());
+    const QString text = front::AboutText(ReadKernelIdentity());
     QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, this);
     // The system texts come from files and the environment.
     box.setTextFormat(Qt::PlainText);

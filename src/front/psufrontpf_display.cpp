@@ -6,6 +6,7 @@
 #include "foundation/qocommon.h"
 #include "foundation/qoinput.h"
 #include "front/displayrules.h"
+#include "front/dmmpanel.h"
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/statistics.h"
@@ -140,9 +141,8 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
 void TPsuFrontpF::ShowStatisticsGrid()
 {
     auto writeRow = [this](int row, const front::StatRowTexts& texts) {
-        if (texts.hasMean)
-            SetGridCell(StatSG, 2, row, texts.mean);
         SetGridCell(StatSG, 1, row, texts.min);
+        SetGridCell(StatSG, 2, row, texts.mean);
         SetGridCell(StatSG, 3, row, texts.max);
         SetGridCell(StatSG, 4, row, texts.pkpk);
     };
@@ -188,16 +188,20 @@ void TPsuFrontpF::ShowValues(const front::ReadingValues& values)
     }
     dmmstat->setText(rest + QStringLiteral("  Range: ") + FloatToStrGeneral(DmmRangeShown));
     const double dmmValue = DmmValueShown;
-    if (dmmValue > NoReading) {
+    const bool reading = dmmValue > NoReading;
+    if (reading) {
         statDMM->setText(FmtSI2(dmmValue) + unit);
         infoDMM->setText(DmmAutoShown ? QStringLiteral("AUTO") : QStringLiteral("Manual"));
-        if (LastDmmRange != DmmRangeShown)
-            SyncDmmRangeRadio();
-        if (dmmFuncRG->itemIndex() != DmmFunctionShown)
-            SyncDmmFunctionRadio();
     } else {
         statDMM->setText(QStringLiteral(" << OL >> "));
     }
+    // Also without a reading: in the thermistor mode every value outside the
+    // thermistor's window is none, so a function without a thermistor range
+    // would otherwise never get to end the mode.
+    if (front::FollowsReportedRange(DmmRangeShown, LastDmmRange, reading))
+        SyncDmmRangeRadio();
+    if (reading && dmmFuncRG->itemIndex() != DmmFunctionShown)
+        SyncDmmFunctionRadio();
 }
 
 void TPsuFrontpF::ShowDmmBar(double dmmValue)

@@ -72,9 +72,10 @@ bool CountPoint(const ReadingValues& values, double dmmValue)
         EnterValue(values.ohm, StatOhmMax, StatOhmMin, StatOhmSum);
         StatOhmLast = values.ohm;
         StatOhmCount += 1;
-    } else if (StatOhmLast > MinCountedOhm) {
-        // The last resistance carries on, which keeps the mean; before any
-        // was measured there is nothing to carry.
+    } else if (StatOhmCount > 0) {
+        // The last resistance carries on, which keeps the mean; before one
+        // was measured since the clear there is no mean to keep, and the
+        // resistance of before the clear must not make one.
         StatOhmSum += StatOhmLast;
         StatOhmCount += 1;
     }
@@ -126,8 +127,7 @@ StatRowTexts StatRow(double min, double max, double sum, qint64 count, bool mult
     row.min = StatText(min, multimeterRow);
     row.max = StatText(max, multimeterRow);
     row.pkpk = StatText(max - min, multimeterRow);
-    row.hasMean = count > 0 && sum != 0;
-    if (row.hasMean)
+    if (count > 0 && sum != 0)
         row.mean = StatText(sum / static_cast<double>(count), multimeterRow);
     return row;
 }

@@ -36,7 +36,8 @@ void HoldMeanResistance(qint32 statusWord);
 void EnterValue(double value, double& max, double& min, double& sum);
 
 // Counts one point: R (only above 0.0001 Ohm; otherwise StatOhmLast enters
-// the sum, which keeps the mean, once a resistance has been measured), then
+// the sum, which keeps the mean, once a resistance has been measured since
+// the last clear), then
 // current, voltage and power, and the multimeter value when there is one.
 // True when R was counted.
 bool CountPoint(const ReadingValues& values, double dmmValue);
@@ -50,13 +51,13 @@ void ClearDmmStatistics();
 QString PointsText(qint64 count, qint32 dmmCount, bool hasDmm, bool paused);
 
 // The cells of one statistics row. The mean is there only with points
-// counted and a sum other than exactly 0; without it the cell keeps its text.
+// counted and a sum other than exactly 0; without it the cell is empty, as it
+// is after a clear, so that no mean from before a clear stays in it.
 struct StatRowTexts {
     QString min;
     QString mean;
     QString max;
     QString pkpk;
-    bool hasMean = false;
 };
 // Rows 1 to 4 (FmtSI and a blank) and the multimeter row (FmtSI2).
 StatRowTexts StatRow(double min, double max, double sum, qint64 count, bool multimeterRow);

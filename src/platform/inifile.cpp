@@ -275,12 +275,10 @@ double IniFile::ReadFloat(const QString& section, const QString& key, double def
 {
     const QString text = ReadString(section, key, QString());
     double value = 0;
-    if (TryStrToFloat(text, value))
+    // Every reader wants a number to compute with: the texts the general
+    // format gives for not-a-number and the infinities are no value either.
+    if (TryStrToFloat(text, value) && std::isfinite(value))
         return value;
-    for (const double special : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        if (text.compare(FloatToStrGeneral(special), Qt::CaseInsensitive) == 0)
-            return special;
-    }
     return def;
 }
 

@@ -27,9 +27,8 @@
 // default when empty or missing. Integers are decimal; a value that is not a
 // whole number of the type's range reads as the default. Doubles are written
 // in the general number format (up to 15 significant digits, "."), and a
-// value that is not a number reads as the default; "NAN", "INF" and "-INF",
-// which the general format gives for values that are no finite numbers, read
-// back as those values.
+// value that is not a finite number reads as the default: so do "NAN", "INF"
+// and "-INF", which the general format writes for values that are none.
 //
 // Writing keeps every line in place and replaces the value of an existing key
 // where it stands (the key keeps its spelling); a new key goes to the end of

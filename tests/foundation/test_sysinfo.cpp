@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/utsname.h>
+
 namespace {
 
 const QString Fixtures = QStringLiteral(SYSINFO_FIXTURES);
@@ -75,13 +77,24 @@ void PrintTo(const ModelCase& c, std::ostream* os)
     *os << c.root;
 }
 
+// The machine of the running system, as the kernel names it.
+QString UnameMachine()
+{
+    struct utsname uts;
+    if (uname(&uts) != 0)
+        return QString();
+    return QString::fromLatin1(uts.machine);
+}
+
 class MachineModelTest : public SysInfoTest, public ::testing::WithParamInterface<ModelCase> {};
 
-TEST_P(MachineModelTest, ModelFromTheDeviceTree)
+// The class is the running system's architecture whatever the device tree says.
+TEST_P(MachineModelTest, ClassFromTheKernelModelFromTheDeviceTree)
 {
     useRoot(QString::fromUtf8(GetParam().root));
     ReadMachineModel();
-    EXPECT_EQ(MachineClass, QStringLiteral("ARM64"));
+    ASSERT_FALSE(UnameMachine().isEmpty());
+    EXPECT_EQ(MachineClass, UnameMachine().left(12));
     EXPECT_EQ(MachineModel, QString::fromUtf8(GetParam().model));
 }
 
@@ -90,6 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModelCase{"board", "Example Board Rev 1.2"},
                       ModelCase{"long-board", "Example Single Board Computer Model B Plus Rev 1"},
                       ModelCase{"no-such-root", ""}));
+
+TEST(KernelIdentityTest, TextsAreThoseOfTheRunningSystem)
+{
+    const KernelIdentity kernel = ReadKernelIdentity();
+    EXPECT_EQ(kernel.name, "Linux");
+    EXPECT_FALSE(kernel.release.isEmpty());
+    EXPECT_LE(kernel.release.size(), 64);
+    EXPECT_EQ(kernel.machine, UnameMachine());
+}
 
 TEST_F(SysInfoTest, ReadFirstLineDropsNulsAndStopsAtTheLineEnd)
 {

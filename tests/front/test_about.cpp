@@ -22,7 +22,7 @@ namespace {
 
 const QString AboutRoot = QStringLiteral(ABOUT_FIXTURES "/about");
 const QString Marker = QString::fromUtf8("\xE2\x9A\xA0");
-const front::KernelIdentity FixtureKernel{QStringLiteral("Linux"), QStringLiteral("6.1.0-bench"),
+const KernelIdentity FixtureKernel{QStringLiteral("Linux"), QStringLiteral("6.1.0-bench"),
                                           QStringLiteral("x86_64")};
 
 class AboutTextTest : public ::testing::Test {
@@ -61,7 +61,8 @@ protected:
                 BuildFlagsText(),
                 "",
                 "Machine: Linux x86_64",
-                "ARM64 Bench Board Model B Rev 1.4",
+                // The class is the running system's, the model the fixture's.
+                ReadKernelIdentity().machine + " Bench Board Model B Rev 1.4",
                 "Kernel: 6.1.0-bench, Bench OS 12 (fixture), libc: " + LibcVersionText(),
                 "BenchDesk @ x11",
                 "",
@@ -88,15 +89,6 @@ TEST_F(AboutTextTest, WithoutAVersionBlockTheTextsSaySo)
     SetVersionBlockForTest(QByteArray());
     const QStringList head = front::AboutText(FixtureKernel).split('\n').mid(0, 19);
     EXPECT_EQ(head, ExpectedHead("N/A", "Not available", "N/A", "N/A", "N/A"));
-}
-
-TEST(AboutKernelTest, KernelTextsAreThoseOfTheRunningSystem)
-{
-    const front::KernelIdentity kernel = front::ReadKernelIdentity();
-    EXPECT_EQ(kernel.name, "Linux");
-    EXPECT_FALSE(kernel.release.isEmpty());
-    EXPECT_FALSE(kernel.machine.isEmpty());
-    EXPECT_LE(kernel.release.size(), 64);
 }
 
 TEST(MakerPageTest, ThePsuPageOfTheSite)
@@ -131,7 +123,13 @@ TEST_F(FrontTest, AboutItemOpensTheBoxOnceItsMessageArrives)
     EXPECT_EQ(ok.title, "");
     EXPECT_EQ(ok.icon, QMessageBox::Information);
     ReadMachineModel();
-    EXPECT_EQ(ok.text, front::AboutText(front::ReadKernelIdentity()));
+    EXPECT_EQ(ok.text, front::AboutText(ReadKernelIdentity()));
+    // Both machine lines name the architecture the program runs on.
+    const QString machine = ReadKernelIdentity().machine;
+    const QStringList lines = ok.text.split('\n');
+    ASSERT_GT(lines.size(), 14);
+    EXPECT_EQ(lines[13], "Machine: Linux " + machine);
+    EXPECT_EQ(lines[14], machine + ' ' + MachineModel);
 }
 
 TEST_F(FrontTest, TickingTheSlowChangeSendsNothingUntickingSendsTheSetValues)

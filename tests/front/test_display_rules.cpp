@@ -125,6 +125,24 @@ TEST_F(StatisticsTest, PointsBeforeTheFirstResistanceDoNotCountInIt)
     EXPECT_EQ(row.max, "10.000 ");
 }
 
+// The resistance shown before a clear stays shown, but it makes no mean of
+// the points after the clear until a resistance is measured again.
+TEST_F(StatisticsTest, AfterAClearTheLastResistanceCarriesOnlyOnceOneIsMeasured)
+{
+    EXPECT_TRUE(front::CountPoint({10, 1, 10, 10}, 0));
+    front::ClearMainStatistics(0);
+    EXPECT_FALSE(front::CountPoint({0, 0, 0, 0}, 0));
+    EXPECT_EQ(StatOhmLast, 10);
+    EXPECT_EQ(StatOhmCount, 0);
+    EXPECT_EQ(StatOhmSum, 0);
+    EXPECT_EQ(front::StatRow(StatOhmMin, StatOhmMax, StatOhmSum, StatOhmCount, false).mean, "");
+
+    EXPECT_TRUE(front::CountPoint({8, 1, 8, 8}, 0));
+    EXPECT_FALSE(front::CountPoint({0, 0, 0, 0}, 0));
+    EXPECT_EQ(StatOhmCount, 2);
+    EXPECT_EQ(StatOhmSum, 16);
+}
+
 TEST_F(StatisticsTest, AResistanceMinimumOfZeroIsNoMinimum)
 {
     StatOhmMin = 0;
@@ -215,11 +233,11 @@ TEST(StatRow, CellTextsAndTheMeanRule)
     };
     const Case cases[] = {
         {"voltage", 1, 3, 10, 5, false, " 1.000 ", " 2.000 ", " 3.000 ", " 2.000 "},
-        {"sum of exactly 0 has no mean", 0, 0, 0, 5, false, " 0.000 ", nullptr, " 0.000 ",
+        {"sum of exactly 0 has no mean", 0, 0, 0, 5, false, " 0.000 ", "", " 0.000 ",
          " 0.000 "},
-        {"no points, no mean", 1e14, -1e14, 3, 0, false, "100.0T ", nullptr, "-100.0T ",
+        {"no points, no mean", 1e14, -1e14, 3, 0, false, "100.0T ", "", "-100.0T ",
          "-200.0T "},
-        {"multimeter before any reading", 1e14, -1e14, 0, 0, true, "100000.000 G", nullptr,
+        {"multimeter before any reading", 1e14, -1e14, 0, 0, true, "100000.000 G", "",
          "-100000.000 G", "-200000.000 G"},
         {"multimeter", 1.2, 1.3, 2.5, 2, true, "1.2000  ", "1.2500  ", "1.3000  ", "100.000 m"},
     };
@@ -229,10 +247,7 @@ TEST(StatRow, CellTextsAndTheMeanRule)
         EXPECT_EQ(row.min, c.minText);
         EXPECT_EQ(row.max, c.maxText);
         EXPECT_EQ(row.pkpk, c.pkpkText);
-        EXPECT_EQ(row.hasMean, c.meanText != nullptr);
-        if (c.meanText) {
-            EXPECT_EQ(row.mean, c.meanText);
-        }
+        EXPECT_EQ(row.mean, c.meanText);
     }
 }
 

@@ -252,30 +252,56 @@ TEST_F(DisplayTest, TheResistanceRowStartsWithTheFirstMeasuredResistance)
     EXPECT_EQ(Cell(2, 1), " 1.500 ");
 }
 
-TEST_F(DisplayTest, AMeanCellWithASumOfZeroKeepsItsText)
+// After a clear every cell tells of the points since the clear only: with
+// the output off and nothing but zeros since, the Mean cells are empty (the
+// resistance's too, though the display keeps its last resistance), the
+// multimeter row keeps what it had.
+TEST_F(DisplayTest, AfterAClearNoCellHoldsAValueOfBefore)
 {
     ShowStatisticsPage();
+    Reading(10, 1);
+    DmmValueShown = 2;
+    Show(false);
+    ASSERT_EQ(Cell(2, 1), "10.000 ");
+    ASSERT_EQ(Cell(2, 3), "10.000 ");
+    const QString dmmRow[] = {Cell(1, 6), Cell(2, 6), Cell(3, 6), Cell(4, 6)};
+
     window->clearstatmnClick();
-    SetGridCell(window->StatSG, 2, 1, QStringLiteral("before"));
-    Reading(0, 0);
-    Show(false);
-    Show(false);
-    EXPECT_EQ(Cell(2, 1), "before");
-    EXPECT_EQ(Cell(3, 1), " 0.000 ");
+    Reading(0, 0, 0);
+    Show();
+    Show();
+    const char* const expected[][4] = {
+        {" 0.000 ", "", " 0.000 ", " 0.000 "},
+        {" 0.000 ", "", " 0.000 ", " 0.000 "},
+        {"100.0T ", "", "-100.0T ", "-200.0T "},
+        {" 0.000 ", "", " 0.000 ", " 0.000 "},
+        {"", "", " 0.000 ", ""},
+    };
+    for (int row = 1; row <= 5; ++row) {
+        for (int col = 1; col <= 4; ++col)
+            EXPECT_EQ(Cell(col, row), expected[row - 1][col - 1])
+                << "row " << row << " col " << col;
+    }
+    for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(Cell(col, 6), dmmRow[col - 1]) << col;
+    EXPECT_EQ(window->statr->text(), QString::fromUtf8("10.000\u03a9"));
 }
 
+// A multimeter clear with no reading since: the reset values and no mean.
 TEST_F(DisplayTest, MultimeterRowBeforeAnyMultimeterReading)
 {
     ShowStatisticsPage();
-    window->CrearDMMStatMNClick();
-    SetGridCell(window->StatSG, 2, 6, QStringLiteral("before"));
-    DmmValueShown = NoReading;
+    DmmValueShown = 2;
     Reading(5, 1);
     Show(false);
+    ASSERT_EQ(Cell(2, 6), "2.000  ");
+    window->CrearDMMStatMNClick();
+    DmmValueShown = NoReading;
+    Show(false);
     EXPECT_EQ(Cell(1, 6), "100000.000 G");
+    EXPECT_EQ(Cell(2, 6), "");
     EXPECT_EQ(Cell(3, 6), "-100000.000 G");
     EXPECT_EQ(Cell(4, 6), "-200000.000 G");
-    EXPECT_EQ(Cell(2, 6), "before");
 }
 
 TEST_F(DisplayTest, EveryStatisticsColumnIsReadableAtTheDesignWidth)

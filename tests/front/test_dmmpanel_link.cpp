@@ -5,6 +5,7 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "foundation/qopaths.h"
 #include "front/qofront.h"
 #include "front/radiogroup.h"
 #include "link/qonet.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -45,6 +47,22 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return LastDmmRange == DmmRangeShown && DmmRangeShown > 0; },
                               LinkTimeoutMs));
     }
+
+    // Resistance (the simulated instrument reads 9.876 kOhm in its 20k
+    // range), then the thermistor item; waits until a temperature is shown.
+    void ThermistorOnResistance()
+    {
+        ClickRadioItem(window->dmmFuncRG, 4);
+        ASSERT_TRUE(WaitUntil([&] { return LastDmmRange == 20000; }, LinkTimeoutMs));
+        ASSERT_TRUE(window->ThermistorCalcMN->isEnabled());
+        window->ThermistorCalcMN->trigger();
+        ASSERT_TRUE(ThermistorMode);
+        ASSERT_TRUE(WaitUntil([&] { return window->statDMM->text().endsWith(Celsius); },
+                              LinkTimeoutMs))
+            << window->statDMM->text().toStdString();
+    }
+
+    const QString Celsius = QStringLiteral("\u00b0C");
 
     // The lines received since the last clear, without the measurement polls.
     QStringList Commands() const
@@ -118,6 +136,53 @@ TEST_F(DmmInstrumentTest, IdentificationRestoresTheSavedFunctionAndAutoRange)
     QStringList lines = Commands();
     lines = lines.mid(lines.indexOf(QStringLiteral("func:res")));
     EXPECT_EQ(lines, QStringList({"func:res", "res:rang:auto on", ""}));
+}
+
+// Capacitance values are no thermistor's: while the mode lasts they show as
+// no reading, and the capacitance range the instrument reports ends it.
+TEST_F(DmmInstrumentTest, CapacitanceEndsTheThermistorMode)
+{
+    Connect();
+    ThermistorOnResistance();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ClickRadioItem(window->dmmFuncRG, 5);
+    const QLabel* reading = window->statDMM;
+    ASSERT_TRUE(WaitUntil([&] { return reading->text().endsWith(QLatin1Char('F')); },
+                          LinkTimeoutMs))
+        << reading->text().toStdString();
+    EXPECT_TRUE(reading->text().contains(QStringLiteral("47.1"))) << reading->text().toStdString();
+    EXPECT_FALSE(ThermistorMode);
+    EXPECT_FALSE(window->ThermistorCalcMN->isChecked());
+    EXPECT_FALSE(window->ThermistorCalcMN->isEnabled());
+    EXPECT_EQ(window->dmmRangRG->items().size(), 11);
+    EXPECT_EQ(window->dmmRangRG->itemIndex(), 3);
+    EXPECT_EQ(window->dmmFuncRG->itemIndex(), 5);
+}
+
+// Coefficients that are no numbers in the configuration read as their
+// defaults, so the thermistor gives the temperature of the default ones.
+TEST_F(DmmInstrumentTest, CoefficientsThatAreNoNumbersReadAsTheirDefaults)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString configDir = ConfigDir;
+    ConfigDir = home.path() + QLatin1Char('/');
+    WriteFileBytes(ConfigDir + IniFileName,
+                   "[Program]\nThermCoefA=NAN\nThermCoefB=inf\nThermCoefC=-INF\n");
+    window->LoadConfiguration();
+    ConfigDir = configDir;
+    EXPECT_EQ(ThermCoefA, 0.001125308852122);
+    EXPECT_EQ(ThermCoefB, 0.000234711863267);
+    EXPECT_EQ(ThermCoefC, 8.5663516e-8);
+
+    Connect();
+    ThermistorOnResistance();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(window->statDMM->text(),
+              FmtSI2(ThermistorToCelsius(9876.0, 0.001125308852122, 0.000234711863267,
+                                         8.5663516e-8))
+                  + Celsius);
 }
 
 TEST_F(DmmInstrumentTest, ZeroToggleZeroesTheReading)

@@ -176,6 +176,29 @@ INSTANTIATE_TEST_SUITE_P(
         RangeMatchCase{-1, 0, -1, false, false}, RangeMatchCase{0, 4, -1, false, false},
         RangeMatchCase{500, 4, -1, false, false}));
 
+TEST(DmmFollowRangeTest, AChangedRangeIsFollowedAlsoWithoutAReadingUnlessNoneIsReported)
+{
+    const struct {
+        double range, last;
+        bool reading, follows;
+    } cases[] = {
+        {20000, 20000, true, false},
+        {2e-7, 20000, true, true},
+        {-1, 20000, true, true}, // a reading without a range token
+        // No reading: a thermistor outside its window, a fixed range...
+        {2e-7, 20000, false, true},
+        {2.01, 20000, false, true},
+        {20000, 20000, false, false},
+        // ...and an overload, for which no range is decoded.
+        {-1, 20000, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.range << " after " << c.last << " reading "
+                                        << c.reading);
+        EXPECT_EQ(FollowsReportedRange(c.range, c.last, c.reading), c.follows);
+    }
+}
+
 TEST(DmmZeroTest, ZeroBringsTheShownValueToZero)
 {
     EXPECT_DOUBLE_EQ(DmmZeroFor(1.234, 1.0), -1.234);

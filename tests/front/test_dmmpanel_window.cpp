@@ -287,6 +287,31 @@ TEST_F(DmmPanelTest, ThermistorOnlyInTheTwoKToTwoHundredKRanges)
     EXPECT_FALSE(ThermistorMode);
 }
 
+// In the thermistor mode every value outside the thermistor's window is no
+// reading, those of another function included; the range that function
+// reports still ends the mode. An overload, which reports no range, does not.
+TEST_F(DmmPanelTest, ThermistorModeEndsInAnotherRangeAlsoWithoutAReading)
+{
+    Report(4, 20000);
+    window->ThermistorCalcMN->trigger();
+    ASSERT_TRUE(ThermistorMode);
+    Report(4, -1, NoReading);
+    Report(4, 20000, NoReading);
+    EXPECT_TRUE(ThermistorMode);
+    EXPECT_TRUE(window->ThermistorCalcMN->isChecked());
+
+    Report(5, 2e-7, NoReading);
+    EXPECT_EQ(window->statDMM->text(), " << OL >> ");
+    EXPECT_FALSE(ThermistorMode);
+    EXPECT_FALSE(window->ThermistorCalcMN->isChecked());
+    EXPECT_FALSE(window->ThermistorCalcMN->isEnabled());
+    EXPECT_EQ(window->dmmRangRG->items().size(), 11);
+    EXPECT_EQ(window->dmmRangRG->itemIndex(), 3);
+    EXPECT_FALSE(window->dmmRangRG->isEnabled());
+    EXPECT_EQ(LastDmmRange, 2e-7);
+    EXPECT_EQ(SlotWrites(), 0);
+}
+
 TEST_F(DmmPanelTest, GraphFilterItemSetsTheFilter)
 {
     window->DMMfiltMN->trigger();

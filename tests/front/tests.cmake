@@ -3,6 +3,7 @@ ampdesk_test(test_front_messages front/test_frontmessages.cpp front/frontfixture
 ampdesk_test(test_front_deviceinfo front/test_deviceinfo.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_rules front/test_display_rules.cpp front/test_setvalues_rules.cpp)
 ampdesk_test(test_front_display front/test_display_window.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_display_instrument front/test_display_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_setvalues front/test_setvalues_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_instrument front/test_setvalues_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_program_rules front/test_programrun.cpp)

@@ -171,18 +171,19 @@ TEST_F(IniTest, DoublesThatAreNoNumberReadAsTheDefault)
         double expected;
     };
     const double def = 42.5;
-    const double inf = std::numeric_limits<double>::infinity();
+    // The texts of not-a-number and the infinities, in any case, are no value
+    // to compute with either.
     const std::vector<Case> cases = {
         {"0.5", 0.5},     {"-2.5E-7", -2.5e-7}, {" 3.25 ", 3.25}, {"7", 7.0},
-        {"1E-400", 0.0},  {"INF", inf},         {"-inf", -inf},  {"1E400", def},
-        {"1,5", def},     {"abc", def},         {"0.5V", def},   {"", def},
-        {nullptr, def},
+        {"1E-400", 0.0},  {"1E400", def},       {"-1E400", def},  {"1,5", def},
+        {"abc", def},     {"0.5V", def},        {"", def},        {nullptr, def},
+        {"NAN", def},     {"nan", def},         {"-NAN", def},    {"INF", def},
+        {"-inf", def},    {"+Inf", def},        {"Infinity", def},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(missing)");
         EXPECT_EQ(FileWithValue(Path("f.ini"), c.text).ReadFloat("S", "K", def), c.expected);
     }
-    EXPECT_TRUE(std::isnan(FileWithValue(Path("f.ini"), "NAN").ReadFloat("S", "K", def)));
 }
 
 TEST_F(IniTest, MissingOrUnreadableFilesReadAsEmpty)
@@ -435,11 +436,11 @@ TEST_F(IniTest, DoublesReadBackAsWritten)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(S(back.ReadString("D", QString::number(i), "")), c.text);
         const double read = back.ReadFloat("D", QString::number(i), 99);
-        if (std::isnan(c.value)) {
-            EXPECT_TRUE(std::isnan(read));
+        if (!std::isfinite(c.value)) {
+            // The texts written for them read as no number.
+            EXPECT_EQ(read, 99);
             continue;
         }
-        EXPECT_EQ(std::isfinite(read), std::isfinite(c.value));
         EXPECT_EQ(S(FloatToStrGeneral(read)), c.text);
         if (c.exact) {
             EXPECT_EQ(read, c.value);
