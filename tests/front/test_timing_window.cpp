@@ -74,8 +74,8 @@ const char* const SixSteps[6][3] = {{"5", "5", "0.01"},       {"0", "1.001", "-0
 
 const QByteArray SixStepCurve = "[Curve]\n"
                                 "Duration001=5\nVolt001=5000\nAmpe001=10\n"
-                                "Duration002=0\nVolt002=1000\nAmpe002=0\n"
-                                "Duration003=3600\nVolt003=12345\nAmpe003=1500\n"
+                                "Duration002=0\nVolt002=1001\nAmpe002=-1\n"
+                                "Duration003=3600\nVolt003=12346\nAmpe003=1500\n"
                                 "Duration004=150\nVolt004=0\nAmpe004=0\n"
                                 "Duration005=7\nVolt005=-1\nAmpe005=-1\n"
                                 "Duration006=1\nVolt006=30000\nAmpe006=3000\n";
@@ -166,7 +166,7 @@ TEST_F(TimingWindowTest, SaveWritesTheGridToTheCurrentFile)
     window->savetimesmnClick();
     EXPECT_EQ(ReadFileBytes(TimingFileName), "[Notes]\nby=hand\n\n[Curve]\n"
                                          "Duration001=5\nVolt001=5000\nAmpe001=10\n"
-                                         "Duration002=0\nVolt002=1000\nAmpe002=0\n");
+                                         "Duration002=0\nVolt002=1001\nAmpe002=-1\n");
 
     SetGridRowCount(window->vacurvesg, 1);
     window->savetimesmnClick();
