@@ -1,6 +1,7 @@
 // Timing files through the main window's File menu: the dialogs, the save,
 // the save-as with its extension rule and overwrite question, and the load.
-#include "frontfixture.h"
+#include "configbytes.h"
+#include "programfixture.h"
 
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
@@ -279,6 +280,29 @@ TEST_F(TimingWindowTest, LoadReplacesTheGridWithTheFilesRows)
     EXPECT_EQ(GridRowCount(window->vacurvesg), 3);
     EXPECT_EQ(StepTable[1].Duration, -1);
     EXPECT_EQ(TimingFileName, foreign);
+}
+
+// Loaded and saved without an edit, the file is written as it was read; what
+// is typed is stored as typed, volts and amperes to the nearest thousandth.
+TEST_F(TimingWindowTest, ALoadAndASaveWriteTheSameCurve)
+{
+    const QString path = m_home.path() + QStringLiteral("/shortened.time");
+    WriteFileBytes(path, ShortenedCurveBytes);
+    Load(path);
+    ASSERT_EQ(GridCell(window->vacurvesg, DurationColumn, 2), QStringLiteral("1d 1h"));
+    window->savetimesmnClick();
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), ShortenedCurveBytes.toStdString());
+
+    TypeIntoCell(*window, 1, VoltColumn, QStringLiteral("12.3456"));
+    TypeIntoCell(*window, 2, DurationColumn, QStringLiteral("3725"));
+    TypeIntoCell(*window, 2, AmpeColumn, QStringLiteral("0.0999"));
+    EXPECT_EQ(GridCell(window->vacurvesg, DurationColumn, 2), QStringLiteral("1h 2m"));
+    window->savetimesmnClick();
+    QByteArray typed = ShortenedCurveBytes;
+    typed.replace("Volt001=1001\n", "Volt001=12346\n")
+        .replace("Duration002=90061\n", "Duration002=3725\n")
+        .replace("Ampe002=-4007\n", "Ampe002=100\n");
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), typed.toStdString());
 }
 
 // A file that is there but cannot be read, and one that cannot be written,
