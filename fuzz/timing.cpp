@@ -1,6 +1,5 @@
 // The timing-file reader on any file content, and what it read written back
-// and read again: the durations come back exactly, the millivolts and
-// milliamperes at most one below (the write truncates value x 1000).
+// and read again: every row comes back exactly.
 #include "fuzzinput.h"
 
 #include "foundation/qocommon.h"
@@ -9,7 +8,6 @@
 
 #include <QFile>
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -19,14 +17,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_CHECK(f.write(bytes) == bytes.size());
-}
-
-// A stored thousandth read back through the table's double.
-bool CloseBelow(double again, double first)
-{
-    const double a = std::round(again * 1000);
-    const double f = std::round(first * 1000);
-    return a == f || a == f - 1;
 }
 
 } // namespace
@@ -55,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ProgramStep& a = again[size_t(row)];
         const ProgramStep& f = table[size_t(row)];
         FUZZ_CHECK(a.Duration == f.Duration);
-        FUZZ_CHECK_MSG(CloseBelow(a.Volt, f.Volt), QString::number(f.Volt, 'g', 17));
-        FUZZ_CHECK_MSG(CloseBelow(a.Ampe, f.Ampe), QString::number(f.Ampe, 'g', 17));
+        FUZZ_CHECK_MSG(a.Volt == f.Volt, QString::number(f.Volt, 'g', 17));
+        FUZZ_CHECK_MSG(a.Ampe == f.Ampe, QString::number(f.Ampe, 'g', 17));
     }
     FUZZ_CHECK(front::WithTimingExtension(path).endsWith(QStringLiteral(".time")));
     return 0;

@@ -116,8 +116,9 @@ public:
     void ShowDeviceInfo();
 
     // Step grid. Rows count the title row, so the first step is row 1.
-    // ReadStepTable reads every step row into StepTable; on a V or A cell that
-    // is not a number it stops there, tells the user why in a box and returns
+    // ReadStepTable reads every step row into StepTable, each cell that does
+    // not show the table's value (ReadStepCells); on a V or A cell that is
+    // not a number it stops there, tells the user why in a box and returns
     // false, and the caller's operation (a save) is not to go on.
     bool ReadStepTable();
     QColor vacurvesgPrepareCanvas(int column, int row) const;

@@ -125,17 +125,32 @@ void DeleteStepRow(ProgramStep* table, int rowCount, int at)
     std::copy(table + at + 1, table + rowCount, table + at);
 }
 
+namespace {
+
+// Takes a V or A cell whose text is not the step's own into the step; false
+// when that text is no number.
+bool ReadValueCell(ProgramStep& step, int column, const QString& text)
+{
+    if (text == StepCellText(step, column))
+        return true;
+    double value = 0;
+    if (!TryStrToFloat(text, value))
+        return false;
+    (column == VoltColumn ? step.Volt : step.Ampe) = value;
+    return true;
+}
+
+} // namespace
+
 int ReadStepCells(ProgramStep& step, const QString& duration, const QString& volt,
                   const QString& ampe)
 {
-    step.Duration = StrToDuration(duration);
-    double value = 0;
-    if (!TryStrToFloat(volt, value))
+    if (duration != StepCellText(step, DurationColumn))
+        step.Duration = StrToDuration(duration);
+    if (!ReadValueCell(step, VoltColumn, volt))
         return VoltColumn;
-    step.Volt = value;
-    if (!TryStrToFloat(ampe, value))
+    if (!ReadValueCell(step, AmpeColumn, ampe))
         return AmpeColumn;
-    step.Ampe = value;
     return StepNumberColumn;
 }
 

@@ -78,10 +78,14 @@ ProgramStep EmptyStep();
 void InsertStepRow(ProgramStep* table, int rowCount, int at);
 void DeleteStepRow(ProgramStep* table, int rowCount, int at);
 
-// Reads one row's cells into the step, in the order Duration, V, A. A V or A
-// cell that is not a number (an empty one included) stops the reading there:
-// the result is that cell's column, and what was read before stays read.
-// StepNumberColumn (0) when the whole row was read.
+// Reads one row's cells into the step, in the order Duration, V, A. A cell
+// shows less than the step holds (a duration in its two largest units, three
+// decimals), so a cell whose text is the one StepCellText gives for the step
+// keeps the step's value; only a text that differs, such as one typed while a
+// program runs, is read. A V or A cell read that is not a number (an empty
+// one included) stops the reading there: the result is that cell's column,
+// and what was read before stays read. StepNumberColumn (0) when the whole
+// row was read.
 int ReadStepCells(ProgramStep& step, const QString& duration, const QString& volt,
                   const QString& ampe);
 

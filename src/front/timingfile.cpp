@@ -21,18 +21,28 @@ QString Key(const char* name, int row)
     return QLatin1String(name) + IntTo3Digits(static_cast<quint16>(row));
 }
 
+// A whole number of thousandths held within 32 bits; no number gives 0.
+qint32 HeldIn32Bits(double whole)
+{
+    if (std::isnan(whole))
+        return 0;
+    if (whole >= std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (whole <= std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(whole);
+}
+
 } // namespace
 
 qint32 Thousandths(double value)
 {
-    const double scaled = std::trunc(value * 1000);
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (scaled <= std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(scaled);
+    return HeldIn32Bits(std::trunc(value * 1000));
+}
+
+qint32 NearestThousandths(double value)
+{
+    return HeldIn32Bits(std::round(value * 1000));
 }
 
 void WriteCurveSection(IniFile& ini, const ProgramStep* table, int rowCount)
@@ -42,8 +52,8 @@ void WriteCurveSection(IniFile& ini, const ProgramStep* table, int rowCount)
     for (int row = 1; row <= last; ++row) {
         const ProgramStep& step = table[row];
         ini.WriteInteger(CurveSection, Key("Duration", row), step.Duration);
-        ini.WriteInteger(CurveSection, Key("Volt", row), Thousandths(step.Volt));
-        ini.WriteInteger(CurveSection, Key("Ampe", row), Thousandths(step.Ampe));
+        ini.WriteInteger(CurveSection, Key("Volt", row), NearestThousandths(step.Volt));
+        ini.WriteInteger(CurveSection, Key("Ampe", row), NearestThousandths(step.Ampe));
     }
 }
 

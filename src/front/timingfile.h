@@ -19,9 +19,15 @@ extern const QString CurveSection;
 // give its nearest end, and a value that is no number gives 0.
 qint32 Thousandths(double value);
 
+// value x 1000 to the nearest whole number, halves away from zero: 1.001
+// gives 1001, 12.3456 gives 12346, -0.0005 gives -1. A program's mV and mA
+// are stored so: 0.001 x n, as a load reads n, gives n again for every
+// 32-bit n. Beyond the 32-bit range and for no number as Thousandths.
+qint32 NearestThousandths(double value);
+
 // Removes the section and writes rows 1 to rowCount - 1 of the table (the
-// grid's row count, the title row included); no section at all when there
-// is no step row.
+// grid's row count, the title row included), volts and amperes as
+// NearestThousandths; no section at all when there is no step row.
 void WriteCurveSection(IniFile& ini, const ProgramStep* table, int rowCount);
 
 // Reads rows 1 to 999 into the table: a missing Duration gives -1, a missing

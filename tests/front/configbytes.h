@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of the sections Device and Program as a save writes them from
-// the defaults, for the tests of the configuration file.
+// the defaults, for the tests of the configuration file, and a Curve section
+// whose values the grid's cells show shortened, for those of the saves.
 
 #include <QByteArray>
 
@@ -42,3 +43,16 @@ inline QByteArray DefaultProgramBytes(const QByteArray& font)
              "ThermCoefB=0.000234711863267\n"
              "ThermCoefC=8.5663516E-8\n";
 }
+
+// Durations beyond a cell's two units, thousandths that a product with 1000
+// puts just below the whole number, rows a load marks as missing, and the
+// ends of the 32-bit range.
+inline const QByteArray ShortenedCurveBytes = "[Curve]\n"
+                                              "Duration001=3725\nVolt001=1001\nAmpe001=4007\n"
+                                              "Duration002=90061\nVolt002=4007\nAmpe002=-4007\n"
+                                              "Duration003=-1\nVolt003=-1\nAmpe003=-1\n"
+                                              "Duration004=0\nVolt004=0\nAmpe004=0\n"
+                                              "Duration005=-3\nVolt005=12346\nAmpe005=1\n"
+                                              "Duration006=2147483647\nVolt006=2147483647\n"
+                                              "Ampe006=-2147483648\n"
+                                              "Duration007=788461\nVolt007=99999\nAmpe007=433\n";

@@ -58,9 +58,11 @@ void LoadSteps(TPsuFrontpF& window, const std::vector<StepValues>& steps)
     }
 }
 
-void ProgramTest::TypeIntoCell(int row, int column, const QString& text)
+void TypeIntoCell(TPsuFrontpF& window, int row, int column, const QString& text)
 {
-    QTableWidget* grid = window->vacurvesg;
+    QTableWidget* grid = window.vacurvesg;
+    // Keys reach the focus widget of the active window only.
+    QApplication::setActiveWindow(&window);
     grid->setFocus();
     grid->setCurrentCell(row - 1, column);
     // The first key opens the editor, which then has the keyboard.

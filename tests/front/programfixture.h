@@ -23,6 +23,8 @@ void ResetProgramGlobals();
 void LoadSteps(TPsuFrontpF& window, const std::vector<StepValues>& steps);
 // The Runtime column of all step rows, joined by "|".
 QString RuntimeMarks(const TPsuFrontpF& window);
+// Selects the cell and types the text into it, ended by Enter.
+void TypeIntoCell(TPsuFrontpF& window, int row, int column, const QString& text);
 
 class ProgramTest : public FrontTest {
 protected:
@@ -30,8 +32,10 @@ protected:
     void TearDown() override;
 
     void LoadSteps(const std::vector<StepValues>& steps) { ::LoadSteps(*window, steps); }
-    // Selects the cell and types the text into it, ended by Enter.
-    void TypeIntoCell(int row, int column, const QString& text);
+    void TypeIntoCell(int row, int column, const QString& text)
+    {
+        ::TypeIntoCell(*window, row, column, text);
+    }
     QString Cell(int row, int column) const;
     QString Marks() const { return RuntimeMarks(*window); }
     // One displayed reading at the given program clock.

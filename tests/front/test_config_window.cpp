@@ -289,6 +289,20 @@ TEST_F(ConfigWindowTest, TheStoredProgramFillsTheGrid)
               QStringLiteral("Program loaded from Quolt configuration..."));
 }
 
+// Loaded and saved without an edit, the program's section is written as it
+// was read.
+TEST_F(ConfigWindowTest, ALoadAndASaveWriteTheSameCurve)
+{
+    QDir().mkpath(ConfigDir);
+    WriteFileBytes(IniPath(), "[Program]\nDirForSN=1\n\n" + ShortenedCurveBytes);
+    window->LoadConfiguration();
+    ASSERT_EQ(GridCell(window->vacurvesg, DurationColumn, 1), QStringLiteral("1h 2m"));
+    window->SaveConfiguration();
+    const QByteArray bytes = ReadFileBytes(IniPath());
+    EXPECT_EQ(bytes.mid(bytes.indexOf("\n[Curve]\n") + 1).toStdString(),
+              ShortenedCurveBytes.toStdString());
+}
+
 // A grid that cannot be read stops the save before anything is written.
 TEST_F(ConfigWindowTest, AGridCellThatIsNoNumberStopsTheSave)
 {

@@ -299,4 +299,30 @@ TEST_F(StepGridTest, ReadingTheGridStopsAtACellThatIsNoNumber)
     EXPECT_EQ(StepTable[4].Ampe, 0.4);
 }
 
+// A cell shows less than the table holds. Reading the grid keeps the
+// table's value where a cell shows it, an edit's included, and takes a text
+// that differs, such as one typed while a program runs.
+TEST_F(StepGridTest, ReadingTheGridKeepsTheValuesItsCellsShow)
+{
+    LoadSteps({{3725, 12.3456, 1.0015}, {90061, 4.007, 0.0005}, {10, 1, 0.1}});
+    TypeIntoCell(3, DurationColumn, QStringLiteral("3725"));
+    TypeIntoCell(3, VoltColumn, QStringLiteral("2.0006"));
+    ASSERT_EQ(Cell(3, DurationColumn), "1h 2m");
+    ASSERT_EQ(Cell(3, VoltColumn), "2.001");
+    ProgramRunning = true;
+    TypeIntoCell(2, DurationColumn, QStringLiteral("1h 2m 5s"));
+    TypeIntoCell(2, AmpeColumn, QStringLiteral("0.0015"));
+    ASSERT_EQ(StepTable[2].Duration, 90061);
+
+    EXPECT_TRUE(window->ReadStepTable());
+    const StepValues expected[] = {
+        {3725, 12.3456, 1.0015}, {3725, 4.007, 0.0015}, {3725, 2.0006, 0.1}};
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(StepTable[row].Duration, expected[row - 1].duration);
+        EXPECT_EQ(StepTable[row].Volt, expected[row - 1].volt);
+        EXPECT_EQ(StepTable[row].Ampe, expected[row - 1].ampe);
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Timing files through the main window's File menu: the dialogs, the save,
 // the save-as with its extension rule and overwrite question, and the load.
-#include "frontfixture.h"
+#include "configbytes.h"
+#include "programfixture.h"
 
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
@@ -74,8 +75,8 @@ const char* const SixSteps[6][3] = {{"5", "5", "0.01"},       {"0", "1.001", "-0
 
 const QByteArray SixStepCurve = "[Curve]\n"
                                 "Duration001=5\nVolt001=5000\nAmpe001=10\n"
-                                "Duration002=0\nVolt002=1000\nAmpe002=0\n"
-                                "Duration003=3600\nVolt003=12345\nAmpe003=1500\n"
+                                "Duration002=0\nVolt002=1001\nAmpe002=-1\n"
+                                "Duration003=3600\nVolt003=12346\nAmpe003=1500\n"
                                 "Duration004=150\nVolt004=0\nAmpe004=0\n"
                                 "Duration005=7\nVolt005=-1\nAmpe005=-1\n"
                                 "Duration006=1\nVolt006=30000\nAmpe006=3000\n";
@@ -166,7 +167,7 @@ TEST_F(TimingWindowTest, SaveWritesTheGridToTheCurrentFile)
     window->savetimesmnClick();
     EXPECT_EQ(ReadFileBytes(TimingFileName), "[Notes]\nby=hand\n\n[Curve]\n"
                                          "Duration001=5\nVolt001=5000\nAmpe001=10\n"
-                                         "Duration002=0\nVolt002=1000\nAmpe002=0\n");
+                                         "Duration002=0\nVolt002=1001\nAmpe002=-1\n");
 
     SetGridRowCount(window->vacurvesg, 1);
     window->savetimesmnClick();
@@ -279,6 +280,29 @@ TEST_F(TimingWindowTest, LoadReplacesTheGridWithTheFilesRows)
     EXPECT_EQ(GridRowCount(window->vacurvesg), 3);
     EXPECT_EQ(StepTable[1].Duration, -1);
     EXPECT_EQ(TimingFileName, foreign);
+}
+
+// Loaded and saved without an edit, the file is written as it was read; what
+// is typed is stored as typed, volts and amperes to the nearest thousandth.
+TEST_F(TimingWindowTest, ALoadAndASaveWriteTheSameCurve)
+{
+    const QString path = m_home.path() + QStringLiteral("/shortened.time");
+    WriteFileBytes(path, ShortenedCurveBytes);
+    Load(path);
+    ASSERT_EQ(GridCell(window->vacurvesg, DurationColumn, 2), QStringLiteral("1d 1h"));
+    window->savetimesmnClick();
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), ShortenedCurveBytes.toStdString());
+
+    TypeIntoCell(*window, 1, VoltColumn, QStringLiteral("12.3456"));
+    TypeIntoCell(*window, 2, DurationColumn, QStringLiteral("3725"));
+    TypeIntoCell(*window, 2, AmpeColumn, QStringLiteral("0.0999"));
+    EXPECT_EQ(GridCell(window->vacurvesg, DurationColumn, 2), QStringLiteral("1h 2m"));
+    window->savetimesmnClick();
+    QByteArray typed = ShortenedCurveBytes;
+    typed.replace("Volt001=1001\n", "Volt001=12346\n")
+        .replace("Duration002=90061\n", "Duration002=3725\n")
+        .replace("Ampe002=-4007\n", "Ampe002=100\n");
+    EXPECT_EQ(ReadFileBytes(path).toStdString(), typed.toStdString());
 }
 
 // A file that is there but cannot be read, and one that cannot be written,

@@ -1,5 +1,6 @@
 // The timed program's section without a window: thousandths, the bytes of a
-// save, what a load makes of missing rows, and the extension of a save-as.
+// save, a load and save that change nothing, what a load makes of missing
+// rows, and the extension of a save-as.
 #include "front/timingfile.h"
 
 #include "platform/inifile.h"
@@ -9,34 +10,48 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace front;
 
 namespace {
 
-TEST(Thousandths, TruncatedTowardZeroInDoubleArithmetic)
+// value x 1000 in double arithmetic, truncated toward zero (DefaultWatt is
+// written so) and to the nearest whole number (a program's volts and
+// amperes).
+TEST(Thousandths, TruncatedAndNearest)
 {
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    constexpr qint32 Min = std::numeric_limits<qint32>::min();
     struct Case {
         double value;
-        qint32 expected;
+        qint32 truncated;
+        qint32 nearest;
     };
     const Case cases[] = {
-        {1.001, 1000}, // 1000.9999999999999
-        {-0.0005, 0},
-        {12.3456, 12345},
-        {5.0, 5000},
-        {0.01, 10},
-        {-1.5, -1500},
-        {-0.001, -1},
-        {1e12, std::numeric_limits<qint32>::max()},
-        {-1e12, std::numeric_limits<qint32>::min()},
-        {std::nan(""), 0},
+        {1.001, 1000, 1001}, // 1000.9999999999999
+        {4.007, 4006, 4007},
+        {12.3456, 12345, 12346},
+        {12.3454, 12345, 12345},
+        {-12.3456, -12345, -12346},
+        {5.0, 5000, 5000},
+        {0.01, 10, 10},
+        {-1.5, -1500, -1500},
+        {0.0005, 0, 1},
+        {-0.0005, 0, -1},
+        {0.0004999, 0, 0},
+        {-0.001, -1, -1},
+        {1e12, Max, Max},
+        {-1e12, Min, Min},
+        {std::nan(""), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(Thousandths(c.value), c.expected);
+        EXPECT_EQ(Thousandths(c.value), c.truncated);
+        EXPECT_EQ(NearestThousandths(c.value), c.nearest);
     }
 }
 
@@ -69,10 +84,10 @@ TEST_F(CurveTest, SixStepRowsGiveKeys001To006Only)
                                                "Volt001=5000\n"
                                                "Ampe001=10\n"
                                                "Duration002=0\n"
-                                               "Volt002=1000\n"
-                                               "Ampe002=0\n"
+                                               "Volt002=1001\n"
+                                               "Ampe002=-1\n"
                                                "Duration003=3600\n"
-                                               "Volt003=12345\n"
+                                               "Volt003=12346\n"
                                                "Ampe003=1500\n"
                                                "Duration004=-1\n"
                                                "Volt004=0\n"
@@ -83,6 +98,38 @@ TEST_F(CurveTest, SixStepRowsGiveKeys001To006Only)
                                                "Duration006=2147483647\n"
                                                "Volt006=30000\n"
                                                "Ampe006=3000\n");
+}
+
+// What a load reads, a save writes again unchanged: every value of a file
+// written by a save, here 0 to +-99999 and the ends of the 32-bit range.
+TEST_F(CurveTest, ALoadAndASaveWriteTheSameBytes)
+{
+    std::vector<qint32> values = {std::numeric_limits<qint32>::min(),
+                                  std::numeric_limits<qint32>::min() + 1,
+                                  std::numeric_limits<qint32>::max() - 1,
+                                  std::numeric_limits<qint32>::max()};
+    for (qint32 n = -99999; n <= 99999; ++n)
+        values.push_back(n);
+    const QString saved = m_dir.path() + QStringLiteral("/saved.time");
+    const size_t perFile = 2 * 999; // Volt and Ampe of each row
+    for (size_t first = 0; first < values.size(); first += perFile) {
+        QByteArray file = "[Curve]\n";
+        for (int row = 1; row <= 999; ++row) {
+            const size_t i = std::min(first + 2 * (row - 1), values.size() - 2);
+            const QByteArray key = QByteArray::number(row).rightJustified(3, '0');
+            file += "Duration" + key + "=" + QByteArray::number(values[i]) + "\n";
+            file += "Volt" + key + "=" + QByteArray::number(values[i]) + "\n";
+            file += "Ampe" + key + "=" + QByteArray::number(values[i + 1]) + "\n";
+        }
+        WriteFileBytes(Path(), file);
+        ReadCurveSection(IniFile(Path()), table);
+        QFile::remove(saved);
+        IniFile ini(saved);
+        WriteCurveSection(ini, table, 1000);
+        ASSERT_TRUE(ini.UpdateFile()) << ini.ErrorMessage().toStdString();
+        ASSERT_EQ(ReadFileBytes(saved).toStdString(), file.toStdString())
+            << "from value " << values[first];
+    }
 }
 
 TEST_F(CurveTest, AGridWithOnlyTheTitleRowLeavesNoSection)

@@ -22,5 +22,5 @@ target_compile_definitions(test_front_about PRIVATE
 ampdesk_test(test_front_about_instrument front/test_about_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_filerules front/test_configfile.cpp front/test_timingfile.cpp)
 ampdesk_test(test_front_config front/test_config_window.cpp front/frontfixture.cpp front/frontfixture.h)
-ampdesk_test(test_front_timing front/test_timing_window.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_timing front/test_timing_window.cpp front/programfixture.cpp front/programfixture.h front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_savefaults front/test_savefaults.cpp front/frontfixture.cpp front/frontfixture.h)
