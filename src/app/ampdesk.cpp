@@ -3,8 +3,26 @@
 #include "platform/cmdline.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 #include <cstdio>
+
+namespace {
+
+// The icon every window carries, and the desktop entry that the desktop
+// matches the windows with (it names the same icon).
+void SetApplicationIdentity()
+{
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(AMPDESK_APP_ID));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,5 +50,6 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(toolkitArgc, argv);
+    SetApplicationIdentity();
     return RunStartup();
 }
