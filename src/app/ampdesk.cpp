@@ -49,6 +49,13 @@ int main(int argc, char** argv)
     // made.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The layout is in pixels and the fonts are in points: on a screen of more
+    // than 96 DPI the text would outgrow its controls, so the whole window
+    // is scaled with the screen instead, by the exact factor.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(toolkitArgc, argv);
     SetApplicationIdentity();
     return RunStartup();
