@@ -93,9 +93,11 @@ configure_project() {
   fi
 }
 
-# build_project [target...]: builds the targets named, or everything.
+# build_project [target...]: builds the targets named, or everything, with
+# CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set, else one per processor.
 build_project() {
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake --build "$BUILD_DIR" -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
+  cmake --build "$BUILD_DIR" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}" \
+    "${targets[@]}"
 }
