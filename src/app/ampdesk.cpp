@@ -3,8 +3,26 @@
 #include "platform/cmdline.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 #include <cstdio>
+
+namespace {
+
+// The icon every window carries, and the desktop entry that the desktop
+// matches the windows with (it names the same icon).
+void SetApplicationIdentity()
+{
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(AMPDESK_APP_ID));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,6 +49,14 @@ int main(int argc, char** argv)
     // made.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The layout is in pixels and the fonts are in points: on a screen of more
+    // than 96 DPI the text would outgrow its controls, so the whole window
+    // is scaled with the screen instead, by the exact factor.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(toolkitArgc, argv);
+    SetApplicationIdentity();
     return RunStartup();
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "front/connectfailure.h"
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
@@ -144,6 +145,12 @@ void TPsuFrontpF::LinkEnded()
     }
 
     SaveLogAndShow();
+    // A device that could not be opened is what the user needs to read; it
+    // takes the status bar from the save's result, which at such an end is
+    // mostly a refusal for having nothing to write yet.
+    if (error != 0)
+        frontstb->showMessage(
+            front::ConnectFailureText(front::CommDeviceText(), error, CopyConnErrorDesc()));
     statuslabel->clear();
     ShowOutputState(false);
     LastStatusWord = LastStatusWordRedraw;

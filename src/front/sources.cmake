@@ -2,6 +2,8 @@ target_sources(ampdesk_core PRIVATE
   front/aboutbox.cpp
   front/aboutbox.h
   front/configfile.cpp
+  front/connectfailure.cpp
+  front/connectfailure.h
   front/configfile.h
   front/desktoptitle.cpp
   front/desktoptitle.h

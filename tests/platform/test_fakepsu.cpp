@@ -1,10 +1,13 @@
 // The simulated power supply, talked to through the serial port the way the
 // link talks to a real one.
+#include "link/identity.h"
 #include "platform/blockserial.h"
 #include "support/fakepsu.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -351,6 +354,38 @@ TEST_F(FakePsuProgram, EndsAtEndOfInputOnlyWhenAsked)
     proc.closeWriteChannel();
     EXPECT_TRUE(proc.waitForFinished(10000));
     EXPECT_EQ(proc.exitCode(), 0);
+}
+
+// The help names every model of the controller's table, each in the group
+// that says whether it carries a multimeter.
+TEST_F(FakePsuProgram, HelpListsTheModelsTheControllerKnows)
+{
+    proc.start(QStringLiteral(FAKE_PSU_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    EXPECT_EQ(proc.exitCode(), 0);
+    const QString help = QString::fromUtf8(proc.readAllStandardOutput());
+    const int models = help.indexOf(QStringLiteral("Models the controller knows"));
+    const int withDmm = help.indexOf(QStringLiteral("with multimeter:"), models);
+    ASSERT_GE(models, 0) << help.toStdString();
+    ASSERT_GT(withDmm, models) << help.toStdString();
+
+    const QRegularExpression name(QStringLiteral("\\b[A-Z]+[0-9]{4}\\b"));
+    const auto namesIn = [&](const QString& text) {
+        QStringList names;
+        for (auto m = name.globalMatch(text); m.hasNext();)
+            names << m.next().captured();
+        names.sort();
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    QStringList plain;
+    QStringList multimeter;
+    for (const qonet::ModelRow& row : qonet::ModelLimits)
+        (row.HasDmm ? multimeter : plain) << QString::fromLatin1(row.Model);
+    plain.sort();
+    multimeter.sort();
+    EXPECT_EQ(namesIn(help.mid(models, withDmm - models)),
+              plain.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(namesIn(help.mid(withDmm)), multimeter.join(QLatin1Char(' ')).toStdString());
 }
 
 TEST_F(FakePsuProgram, RefusesUnknownOptionsAndBadValues)

@@ -40,7 +40,12 @@ const char Usage[] =
     "  --vanish-after N    close the pseudo-terminal after N received lines\n"
     "  --log               echo every received line to stderr\n"
     "  --exit-on-eof       also end when stdin reaches end-of-file\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "Models the controller knows (any other name is identified as unsupported):\n"
+    "  without multimeter: DSP3005 DSP3010 DSP6010\n"
+    "                      SPE3051 SPE3102 SPE6102 SPE6053 SPE3103 SPE6103\n"
+    "                      SP3051 SP3101 SP6101 SP6053 SP3103 SP6103\n"
+    "  with multimeter:    SPM3051 SPM3103 SPM6053 SPM6103\n";
 
 struct Args {
     FakePsuOptions psu;
