@@ -13,7 +13,8 @@ target_compile_definitions(test_app_process PRIVATE
 ampdesk_test(test_app_startup app/test_startup.cpp)
 
 # Saves and loads the configuration through the start-up, in-process.
-ampdesk_test(test_app_configuration app/test_configuration.cpp)
+ampdesk_test(test_app_configuration app/test_configuration.cpp front/frontfixture.cpp
+  front/frontfixture.h)
 
 # Misbehaving instruments against the whole set of windows.
 ampdesk_test(test_app_faults app/test_instrument_faults.cpp front/frontfixture.cpp front/frontfixture.h)
