@@ -26,9 +26,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -86,8 +88,8 @@ TEST(ConfigurationStartup, SavedSettingsAreBackAfterARestart)
 }
 
 // The saves of the program as start-up leaves it, where the system refuses
-// them: files the user made read-only, folders that take no new file, and
-// what a killed save left behind.
+// them: a file-size limit, files the user made read-only, folders that take
+// no new file, and what a killed save left behind.
 class SaveLimitsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,6 +97,8 @@ protected:
         // An ordinary user must reach the folders of the home the test main
         // gave the process.
         ::chmod(qgetenv("HOME").constData(), 0755);
+        // The action for XFSZ a process starts with.
+        std::signal(SIGXFSZ, SIG_DFL);
         SetCommandLine({"-n"});
         Start();
         ASSERT_TRUE(QDir().mkpath(DataDir));
@@ -141,6 +145,31 @@ protected:
         return st.st_mode & 07777;
     }
 };
+
+// Beyond the limit the process has (prlimit --fsize), a save fails with its
+// box instead of ending the process by XFSZ; the stored file stays whole and
+// nothing is left beside it.
+TEST_F(SaveLimitsTest, SaveBeyondTheFileSizeLimitFailsWithItsBox)
+{
+    for (const Save& s : savedFiles()) {
+        SCOPED_TRACE(s.name);
+        const QByteArray stored = ReadFileBytes(s.path);
+        const QStringList entries = folderEntries(s.path);
+        ModalAnswer box(QMessageBox::Ok);
+        {
+            rlimit saved{};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            const rlimit limit{rlim_t(stored.size() / 2), saved.rlim_max};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            s.item->trigger();
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+        }
+        EXPECT_TRUE(box.seen);
+        EXPECT_EQ(box.text, "Cannot save \"" + s.path + "\": File too large");
+        EXPECT_EQ(ReadFileBytes(s.path), stored);
+        EXPECT_EQ(folderEntries(s.path), entries);
+    }
+}
 
 // A save killed half-way leaves its temporary file; the next save of that
 // file removes it, and nothing that is not its own.

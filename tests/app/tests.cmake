@@ -9,6 +9,11 @@ target_compile_definitions(test_app_process PRIVATE
   "EXPECTED_FILE_VERSION=\"${expected_file_version}\""
   "EXPECTED_FILE_DESCRIPTION=\"${AMPDESK_FILE_DESCRIPTION}\"")
 
+# Runs the built program, connected and logging, and asks it to end.
+ampdesk_test(test_app_process_end app/test_process_end.cpp)
+add_dependencies(test_app_process_end ampdesk)
+target_compile_definitions(test_app_process_end PRIVATE "AMPDESK_EXE=\"$<TARGET_FILE:ampdesk>\"")
+
 # Runs the start-up sequence in-process.
 ampdesk_test(test_app_startup app/test_startup.cpp)
 
