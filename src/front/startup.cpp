@@ -104,6 +104,9 @@ std::optional<QString> InfoRequestText(const QString& firstParam)
 
 void CreateStartupWindows()
 {
+    // Before anything is written: a save beyond the file-size limit fails
+    // and says so, and the readings wait for the next save.
+    IgnoreFileSizeSignal();
     // Visible from its creation.
     PsuFrontpF = new TPsuFrontpF;
     PsuFrontpF->show();
@@ -139,8 +142,9 @@ int RunStartup()
 {
     CreateStartupWindows();
     FinishStartup();
-    // Asked from outside to end (the system's shutdown sends TERM), the program
-    // ends as at the end of the desktop session: the link is disconnected,
+    // Asked from outside to end (TERM at the system's shutdown, Ctrl+C or the
+    // closing of the starting terminal), the program ends as at the end of
+    // the desktop session: the link is disconnected, its readings written,
     // without the question a user gets on closing the window. Installed only
     // now, so that it acts inside the loop.
     TermSignalNotifier termSignal;

@@ -3,10 +3,12 @@
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "link/qonet.h"
+#include "platform/blockserial.h"
 #include "platform/numtext.h"
 
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QShowEvent>
 
@@ -23,6 +25,12 @@ constexpr int MinimumClientHeight = 516;
 constexpr int StatusBarHeight = 19;
 
 const QString DefaultApplicationTitle = QStringLiteral("Quolt power supply controller");
+
+// The longest raw command the link sends, with its line end, within its send
+// time-out at the usual 115200 bit/s (11 bits a byte: start, 8 data, 2 stop);
+// a longer one would fail as "Tranceive Queue is full" and end the link.
+constexpr int UsualBaudRate = 115200;
+constexpr int CommandMaxLength = UsualBaudRate / 11 * BlockSerial::SendTimeoutMs / 1000 - 1;
 
 } // namespace
 
@@ -49,6 +57,8 @@ Tpsucomf::Tpsucomf(QWidget* parent) : QMainWindow(parent)
     ScpiCmdCB->completer()->setCompletionMode(QCompleter::InlineCompletion);
     ScpiCmdCB->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     ScpiCmdCB->completer()->setModelSorting(QCompleter::UnsortedModel);
+    // A longer paste is cut to what the link can send.
+    ScpiCmdCB->lineEdit()->setMaxLength(CommandMaxLength);
 
     netstb->showMessage(QStringLiteral("No one"));
     m_measureRetry.setInterval(2);

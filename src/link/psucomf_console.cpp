@@ -17,24 +17,36 @@ int Tpsucomf::ConsoleLineCount() const
 }
 
 // One edit block per entry, so the document lays itself out once; the oldest
-// line goes block-wise, never by setting the whole text again.
+// lines go block-wise, never by setting the whole text again.
+//
+// Before each entry the oldest line goes when more than ConsoleLineLimit are
+// there, so one-line entries hold the console at one line above the limit.
+// An entry of several lines takes as many old lines with it, and of an entry
+// longer than the whole console only its last lines are kept.
 void Tpsucomf::AddLogLine(const QString& text)
 {
     QTextDocument* doc = LogMemo->document();
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
 
-    if (ConsoleLineCount() > comm::ConsoleLineLimit) {
-        QTextCursor first(doc->firstBlock());
-        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        first.removeSelectedText();
+    const QStringList lines = comm::EntryLines(text);
+    constexpr int Kept = comm::ConsoleLineLimit + 1;
+    const int skipped = qMax(0, int(lines.size()) - Kept);
+    const int dropped = ConsoleLineCount() + int(lines.size()) - skipped - Kept;
+    if (dropped > 0) {
+        QTextCursor oldest(doc);
+        const QTextBlock next = doc->findBlockByNumber(dropped);
+        if (next.isValid())
+            oldest.setPosition(next.position(), QTextCursor::KeepAnchor);
+        else
+            oldest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        oldest.removeSelectedText();
     }
 
-    const QStringList lines = comm::EntryLines(text);
     cursor.movePosition(QTextCursor::End);
     bool firstLine = true;
-    for (const QString& whole : lines) {
-        const QString line = comm::BoundedConsoleLine(whole);
+    for (auto whole = lines.cbegin() + skipped; whole != lines.cend(); ++whole) {
+        const QString line = comm::BoundedConsoleLine(*whole);
         // An empty console already holds the block the first line goes into.
         if (!firstLine || !doc->isEmpty())
             cursor.insertBlock();
@@ -53,6 +65,10 @@ void Tpsucomf::sendbClick()
     const QString command = ScpiCmdCB->currentText();
     WriteCommandSlot(lcSendRaw, command);
     AddLogLine(QStringLiteral("SEND> ") + command);
+    // The command stays in the edit without the undo steps that made it: a
+    // pasted text leaves one per character, and they would add up with every
+    // command sent.
+    ScpiCmdCB->setEditText(command);
 }
 
 // Enter sends also while Send is disabled: without a link the command is

@@ -1,6 +1,7 @@
 #include "platform/inifile.h"
 
 #include "platform/numtext.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 #include <cmath>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,14 +36,10 @@ QByteArray OneLine(const QString& text)
     return out;
 }
 
-// The whole file into data, or the errno why not. ENOENT and ENOTDIR mean
-// there is no such file.
-int ReadWholeFile(const QByteArray& path, qint64 limit, QByteArray& data)
+// The whole of an open regular file into data, at most limit bytes (EFBIG
+// beyond); 0 or the errno.
+int ReadOpenFile(int fd, qint64 limit, QByteArray& data)
 {
-    // Non-blocking, so that a FIFO at the path cannot hang the open.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
     struct stat st {};
     int error = 0;
     if (::fstat(fd, &st) != 0)
@@ -76,30 +75,22 @@ int ReadWholeFile(const QByteArray& path, qint64 limit, QByteArray& data)
         }
         data.resize(static_cast<int>(used));
     }
-    ::close(fd);
     if (error != 0)
         data.clear();
     return error;
 }
 
-// Creates the folder and every missing parent; 0 or the errno.
-int MakePath(const QByteArray& dir)
+// The whole file into data, or the errno why not. ENOENT and ENOTDIR mean
+// there is no such file.
+int ReadWholeFile(const QByteArray& path, qint64 limit, QByteArray& data)
 {
-    if (dir.isEmpty())
-        return 0;
-    struct stat st {};
-    if (::stat(dir.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
+    // Non-blocking, so that a FIFO at the path cannot hang the open.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return errno;
-    const int slash = dir.lastIndexOf('/');
-    if (slash > 0) {
-        if (const int error = MakePath(dir.left(slash)))
-            return error;
-    }
-    if (::mkdir(dir.constData(), 0777) != 0 && errno != EEXIST)
-        return errno;
-    return 0;
+    const int error = ReadOpenFile(fd, limit, data);
+    ::close(fd);
+    return error;
 }
 
 int WriteAll(int fd, const QByteArray& data)
@@ -118,21 +109,121 @@ int WriteAll(int fd, const QByteArray& data)
     return 0;
 }
 
+// Temporary files of a save are named "." + the file's name + ".tmp" + one to
+// eight lower-case hexadecimal digits, beside the file. A save holds an
+// exclusive lock on its temporary file until the file has its final name or
+// is gone, so one that nobody holds was left by a save that never finished.
+QByteArray TempPrefix(const QByteArray& base)
+{
+    return '.' + base + ".tmp";
+}
+
+bool IsTempName(const QByteArray& name, const QByteArray& prefix)
+{
+    if (!name.startsWith(prefix))
+        return false;
+    const QByteArray suffix = name.mid(prefix.size());
+    if (suffix.isEmpty() || suffix.size() > 8)
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
+
+// Removes the temporary files of base in dir that a save killed half-way
+// left behind; nothing else, and none that a running save holds.
+void RemoveStaleTempFiles(const QByteArray& dir, const QByteArray& base)
+{
+    DIR* folder = ::opendir(dir.isEmpty() ? "." : dir.constData());
+    if (!folder)
+        return;
+    const int folderFd = ::dirfd(folder);
+    const QByteArray prefix = TempPrefix(base);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsTempName(QByteArray(entry->d_name), prefix))
+            continue;
+        struct stat named {};
+        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(named.st_mode))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Still the file that was looked at, under the same name, once the
+        // lock shows that no save holds it.
+        struct stat opened {};
+        struct stat still {};
+        if (::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino
+            && opened.st_dev == named.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folderFd, entry->d_name, &still, AT_SYMLINK_NOFOLLOW) == 0
+            && still.st_ino == opened.st_ino && still.st_dev == opened.st_dev)
+            (void)::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 // A new file beside target that nobody else uses, created with the mode the
-// umask gives; its name goes to tempPath.
+// umask gives and locked; its name goes to tempPath.
 int CreateTempFile(const QByteArray& target, QByteArray& tempPath)
 {
     const int slash = target.lastIndexOf('/');
-    const QByteArray dir = target.left(slash + 1);
-    const QByteArray base = target.mid(slash + 1);
+    const QByteArray prefix = target.left(slash + 1) + TempPrefix(target.mid(slash + 1));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = dir + '.' + base + ".tmp" +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        tempPath = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16);
         const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             return fd;
+        // Another save's cleaning may have taken the file between its
+        // creation and the lock; then it is gone and a new one is made.
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0
+            && ::lstat(tempPath.constData(), &named) == 0 && named.st_ino == opened.st_ino
+            && named.st_dev == opened.st_dev)
+            return fd;
+        ::close(fd);
     }
+    errno = EEXIST;
     return -1;
+}
+
+// A writable file in a folder that takes no new names cannot be replaced:
+// its bytes are rewritten where they stand. That is not atomic, so when the
+// new text cannot be written whole the old one is put back. 0 or the errno.
+int WriteInPlace(const QByteArray& target, const QByteArray& data)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    const auto rewrite = [fd](const QByteArray& bytes) {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return errno;
+        if (const int error = WriteAll(fd, bytes))
+            return error;
+        if (::ftruncate(fd, bytes.size()) != 0)
+            return errno;
+        return ::fsync(fd) == 0 ? 0 : errno;
+    };
+    QByteArray old;
+    int error = ReadOpenFile(fd, IniFile::MaxFileSize, old);
+    if (error == 0) {
+        error = rewrite(data);
+        if (error != 0)
+            (void)rewrite(old);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// What refuses a new name in a folder, or the rename over a file.
+bool TakesNoNewName(int error)
+{
+    return error == EACCES || error == EPERM;
 }
 
 // Writes data to a new file beside target and renames it over target;
@@ -141,32 +232,46 @@ int ReplaceFile(const QByteArray& target, const QByteArray& data)
 {
     const int slash = target.lastIndexOf('/');
     if (slash > 0) {
-        if (const int error = MakePath(target.left(slash)))
+        if (const int error = MakeDirectories(QFile::decodeName(target.left(slash))))
             return error;
     }
     struct stat old {};
     const bool hadFile = ::stat(target.constData(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode))
         return EISDIR;
+    // A file the user may not write (made read-only) is refused, which the
+    // rename would not do. The open checks the rights the process has on it.
+    const bool regular = hadFile && S_ISREG(old.st_mode);
+    if (regular) {
+        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+    }
+    RemoveStaleTempFiles(target.left(slash + 1), target.mid(slash + 1));
 
     QByteArray tempPath;
     const int fd = CreateTempFile(target, tempPath);
-    if (fd < 0)
-        return errno;
+    if (fd < 0) {
+        const int error = errno;
+        return regular && TakesNoNewName(error) ? WriteInPlace(target, data) : error;
+    }
     int error = WriteAll(fd, data);
     // A mode we cannot keep is no reason to lose the save.
     if (error == 0 && hadFile)
         (void)::fchmod(fd, old.st_mode & 07777);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    // Renamed while still locked, so that no cleaning takes it first.
     if (error == 0 && ::rename(tempPath.constData(), target.constData()) != 0)
         error = errno;
-    if (error != 0) {
+    if (error != 0)
         ::unlink(tempPath.constData());
-        return error;
-    }
+    // The text reached the disk with the fsync; the closing only lets the
+    // lock go.
+    ::close(fd);
+    if (error != 0)
+        return regular && TakesNoNewName(error) ? WriteInPlace(target, data) : error;
     // The rename itself reaches the disk with the folder; failing here leaves
     // a complete file either way.
     const QByteArray dir = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");

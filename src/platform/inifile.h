@@ -83,8 +83,14 @@ public:
     // text goes to a new file in the same folder, which is synced and then
     // renamed over the old one, so the old file stays whole until the new
     // one is complete. A symbolic link is followed and stays a link; an
-    // existing file keeps its permissions. On failure nothing is replaced
-    // and the Error... accessors tell the path and the system's reason.
+    // existing file keeps its permissions. A file the process may not write
+    // (made read-only) is refused with EACCES; a writable one in a folder
+    // that takes no new file is rewritten in place, and put back as it was
+    // when that fails. Temporary files of this file that an earlier save
+    // left behind (killed half-way) are removed first; only names of the
+    // writer's own pattern, and none that a running save holds. On failure
+    // nothing is replaced and the Error... accessors tell the path and the
+    // system's reason.
     bool UpdateFile();
 
     // The errno of the last failed UpdateFile (0 after a success), its text

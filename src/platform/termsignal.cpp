@@ -9,12 +9,32 @@
 
 namespace {
 
+constexpr int SignalCount = 3;
+const int EndSignals[SignalCount] = {SIGTERM, SIGINT, SIGHUP};
+// The actions the notifier replaced, given back when it goes.
+struct sigaction formerActions[SignalCount];
+bool installed[SignalCount] = {};
+
 // The handler may only do async-signal-safe work: it writes one byte into a
 // pipe that the event loop watches.
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t endRequested = 0;
 
-void onTerm(int)
+void onEndSignal(int signal)
 {
+    if (endRequested) {
+        if (signal == SIGHUP)
+            return;
+        // The signal stays blocked until the handler returns; then its
+        // default action ends the process.
+        struct sigaction standard = {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        ::sigaction(signal, &standard, nullptr);
+        ::raise(signal);
+        return;
+    }
+    endRequested = 1;
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -26,24 +46,37 @@ void onTerm(int)
 TermSignalNotifier::TermSignalNotifier(QObject* parent) : QObject(parent)
 {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("SIGTERM will end the program at once: no pipe for it");
+        qWarning("TERM, INT and HUP will end the program at once: no pipe for them");
         return;
     }
+    endRequested = 0;
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TermSignalNotifier::readSignal);
 
     struct sigaction action = {};
-    action.sa_handler = onTerm;
+    action.sa_handler = onEndSignal;
+    // The end signals wait for each other's handler, so that two at once are
+    // still a first and a second.
     sigemptyset(&action.sa_mask);
+    for (const int signal : EndSignals)
+        sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (int i = 0; i < SignalCount; ++i) {
+        installed[i] = ::sigaction(EndSignals[i], nullptr, &formerActions[i]) == 0
+                       && formerActions[i].sa_handler != SIG_IGN
+                       && ::sigaction(EndSignals[i], &action, nullptr) == 0;
+    }
 }
 
 TermSignalNotifier::~TermSignalNotifier()
 {
     if (!m_notifier)
         return;
-    std::signal(SIGTERM, SIG_DFL);
+    for (int i = 0; i < SignalCount; ++i) {
+        if (installed[i])
+            ::sigaction(EndSignals[i], &formerActions[i], nullptr);
+        installed[i] = false;
+    }
     delete m_notifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
@@ -56,4 +89,12 @@ void TermSignalNotifier::readSignal()
     while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
     emit terminateRequested();
+}
+
+void IgnoreFileSizeSignal()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }

@@ -1,6 +1,5 @@
 #include "platform/textfile.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -87,7 +86,30 @@ bool FileExists(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool ForceDirectories(const QString& path)
+namespace {
+
+int MakePath(const QByteArray& dir)
 {
-    return QDir().mkpath(path);
+    if (dir.isEmpty())
+        return 0;
+    struct stat st {};
+    if (::stat(dir.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT)
+        return errno;
+    const int slash = dir.lastIndexOf('/');
+    if (slash > 0) {
+        if (const int error = MakePath(dir.left(slash)))
+            return error;
+    }
+    if (::mkdir(dir.constData(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+int MakeDirectories(const QString& path)
+{
+    return MakePath(QFile::encodeName(path));
 }

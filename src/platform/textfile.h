@@ -36,6 +36,8 @@ private:
 
 // A file (not a folder) of that name exists.
 bool FileExists(const QString& path);
-// Creates the folder with all missing parents; true when it is there
-// afterwards (also when it was there before).
-bool ForceDirectories(const QString& path);
+// Creates the folder with all missing parents: 0 when it is there afterwards
+// (also when it was there before), else the errno of the step that failed,
+// so that a folder that could not be made tells why (EACCES in a read-only
+// parent, ENOTDIR where a file stands in the way).
+int MakeDirectories(const QString& path);

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <mutex>
 
 std::vector<LogRecord> WriterBuffer;
@@ -20,6 +21,10 @@ std::atomic<bool> WriterUnsaved{false};
 std::weak_ptr<TSaveLogTH> WriterThread;
 
 namespace {
+
+// Why the folder of MeasurementFileName could not be made, 0 when it could;
+// set with the name, before the writer starts.
+int FolderError = 0;
 
 void ShowFileError(const char* operation, int error)
 {
@@ -42,7 +47,9 @@ bool WriteMeasurementFile()
         }
     } else {
         if (const int error = file.Create(MeasurementFileName)) {
-            ShowFileError("ReWrite", error);
+            // A folder that could not be made shows as a missing one here;
+            // its own reason is the one to tell.
+            ShowFileError("ReWrite", error == ENOENT && FolderError ? FolderError : error);
             return false;
         }
         QString caption;
@@ -93,8 +100,10 @@ void TakeLogBuffer(const ConsoleLine& addLogLine)
 
 void CreateFolder(const QString& path, const ConsoleLine& addLogLine)
 {
-    if (!ForceDirectories(path))
+    if (const int error = MakeDirectories(path)) {
+        FolderError = error;
         addLogLine(QStringLiteral("Error while creating directory: ") + path);
+    }
 }
 
 } // namespace
@@ -128,6 +137,7 @@ qint32 SaveMeasurements(const ConsoleLine& addLogLine)
 
     TakeLogBuffer(addLogLine);
 
+    FolderError = 0;
     QString folder = recording::MeasurementFolder(DataDir, false, QString(), QString());
     CreateFolder(folder, addLogLine);
     if (DirForSN) {

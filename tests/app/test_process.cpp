@@ -146,28 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Parameters, WindowedRunTest,
                                            QStringList{"-n", "-c", "-t", "Lab"},
                                            QStringList{"-n", "-platform", "none"}));
 
-// Asked to end by TERM while connected (as at a system shutdown), the program
-// does not wait for the close question: it disconnects, the instrument is
-// handed back to local control, and the program ends.
-TEST(ConnectedRunTest, TermWhileConnectedDisconnectsAndEnds)
-{
-    FakePsu psu;
-    ASSERT_TRUE(psu.start());
-    QProcessEnvironment env = noDisplay();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(Program, {QStringLiteral("-a"), psu.devicePath(), QStringLiteral("-c")});
-    ASSERT_TRUE(process.waitForStarted(60000));
-    ASSERT_TRUE(psu.waitForLine(QStringLiteral("MEAS:ALL:INFO?"), 60000)) << "never polled";
-
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(60000)) << "did not end on TERM while connected";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(psu.countReceived(QStringLiteral("SYST:LOC")), 1);
-}
-
 // Started in a home that holds a configuration, the program takes the stored
 // device and connects by itself, without a reset and with the stored start-up
 // command, and fits the displays from the stored font size.

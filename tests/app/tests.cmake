@@ -9,11 +9,17 @@ target_compile_definitions(test_app_process PRIVATE
   "EXPECTED_FILE_VERSION=\"${expected_file_version}\""
   "EXPECTED_FILE_DESCRIPTION=\"${AMPDESK_FILE_DESCRIPTION}\"")
 
+# Runs the built program, connected and logging, and asks it to end.
+ampdesk_test(test_app_process_end app/test_process_end.cpp)
+add_dependencies(test_app_process_end ampdesk)
+target_compile_definitions(test_app_process_end PRIVATE "AMPDESK_EXE=\"$<TARGET_FILE:ampdesk>\"")
+
 # Runs the start-up sequence in-process.
 ampdesk_test(test_app_startup app/test_startup.cpp)
 
 # Saves and loads the configuration through the start-up, in-process.
-ampdesk_test(test_app_configuration app/test_configuration.cpp)
+ampdesk_test(test_app_configuration app/test_configuration.cpp front/frontfixture.cpp
+  front/frontfixture.h)
 
 # Misbehaving instruments against the whole set of windows.
 ampdesk_test(test_app_faults app/test_instrument_faults.cpp front/frontfixture.cpp front/frontfixture.h)

@@ -8,9 +8,14 @@
 #include "link/qonet.h"
 #include "platform/numtext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTest>
+
+#include <cstdio>
 
 TEST_F(CommWindowTest, EntryIsStampedOnItsFirstLineOnly)
 {
@@ -50,14 +55,41 @@ TEST_F(CommWindowTest, ConsoleDropsOneOldLinePerEntryBeyond700)
     EXPECT_EQ(texts.first(), QStringLiteral("entry 2"));
     EXPECT_EQ(texts.last(), QStringLiteral("entry 702"));
 
-    // Entries with line breaks add all their lines, so the console grows.
+    // An entry with line breaks takes as many old lines with it as it adds.
     window->AddLogLine(QStringLiteral("a\nb\nc"));
-    EXPECT_EQ(window->ConsoleLineCount(), 703);
+    texts = consoleTexts();
+    EXPECT_EQ(window->ConsoleLineCount(), 701);
+    EXPECT_EQ(texts.first(), QStringLiteral("entry 5"));
+    EXPECT_EQ(texts.mid(698), (QStringList{"a", "b", "c"}));
     window->AddLogLine(QStringLiteral("entry 704"));
     texts = consoleTexts();
-    EXPECT_EQ(window->ConsoleLineCount(), 703);
-    EXPECT_EQ(texts.first(), QStringLiteral("entry 4"));
+    EXPECT_EQ(window->ConsoleLineCount(), 701);
+    EXPECT_EQ(texts.first(), QStringLiteral("entry 6"));
     EXPECT_EQ(texts.last(), QStringLiteral("entry 704"));
+
+    // Of an entry longer than the console only its last lines stay.
+    QStringList many;
+    for (int i = 1; i <= 2000; ++i)
+        many << Format(QStringLiteral("line %d"), {i});
+    window->AddLogLine(many.join(QLatin1Char('\n')));
+    texts = consoleTexts();
+    EXPECT_EQ(window->ConsoleLineCount(), 701);
+    EXPECT_EQ(texts.first(), QStringLiteral("line 1300"));
+    EXPECT_EQ(texts.last(), QStringLiteral("line 2000"));
+}
+
+// Raw commands pasted with their line ends, sent one after the other: the
+// console stays at its bound however many lines each entry holds.
+TEST_F(CommWindowTest, ConsoleStaysBoundedWithMultiLineCommands)
+{
+    window->ScpiCmdCB->setEditText(QStringLiteral("VOLT 1\r\nCURR 2\nOUTPUT 1"));
+    window->ScpiCmdCB->setFocus();
+    for (int i = 0; i < 10000; ++i)
+        pressEnter(window->ScpiCmdCB);
+    std::printf("console after 10000 three-line sends: %d lines\n", window->ConsoleLineCount());
+    EXPECT_EQ(window->ConsoleLineCount(), 701);
+    const QStringList texts = consoleTexts();
+    EXPECT_EQ(texts.mid(texts.size() - 3), (QStringList{"SEND> VOLT 1", "CURR 2", "OUTPUT 1"}));
 }
 
 // However long a reply, a full console stays small: every line, the later
@@ -129,4 +161,33 @@ TEST_F(CommWindowTest, EnterInTheCommandListWithoutALink)
     EXPECT_EQ(slotText(), QStringLiteral("VOLT 2.5"));
     // The typed command is not added to the list.
     EXPECT_EQ(window->ScpiCmdCB->count(), 42);
+}
+
+// A long text pasted over the whole command line and sent: the line keeps the
+// command but none of the undo steps of the paste, which would otherwise add
+// up with every command; and the paste is cut to what the link can send
+// within its send time-out at 115200 bit/s (11 bits a byte).
+TEST_F(CommWindowTest, PastedCommandIsBoundedAndKeepsNoUndoStepsOnceSent)
+{
+    QLineEdit* edit = window->ScpiCmdCB->lineEdit();
+    QString pasted;
+    for (int i = 0; pasted.size() < 100 * 1024; ++i)
+        pasted += Format(QStringLiteral("VOLT %d;"), {i % 10});
+    QGuiApplication::clipboard()->setText(pasted);
+    window->ScpiCmdCB->setFocus();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTest::keyClick(window->ScpiCmdCB, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window->ScpiCmdCB, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(edit->isUndoAvailable());
+        const QString command = edit->text();
+        EXPECT_TRUE(pasted.startsWith(command));
+        EXPECT_GE(command.size(), 1000);
+        EXPECT_LE((command.size() + 1) * 11, 115200);
+
+        pressEnter(window->ScpiCmdCB);
+        EXPECT_EQ(slotText(), command);
+        EXPECT_EQ(edit->text(), command);
+        EXPECT_FALSE(edit->isUndoAvailable());
+    }
 }

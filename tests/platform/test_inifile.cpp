@@ -20,6 +20,8 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,11 +494,8 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndTellsPathAndReason)
          [&](const QString& root) {
              WriteFileBytes(root + "/x.ini", old + QByteArray(IniFile::MaxFileSize, 'x'));
          }},
-        {"folder not writable", "ro/x.ini", EACCES, "ro", 0555,
-         [&](const QString& root) {
-             QDir().mkpath(root + "/ro");
-             WriteFileBytes(root + "/ro/x.ini", old);
-         }},
+        {"new file in a folder not writable", "ro/x.ini", EACCES, "ro", 0555,
+         [&](const QString& root) { QDir().mkpath(root + "/ro"); }},
         {"file not readable", "x.ini", EACCES, "x.ini", 0200,
          [&](const QString& root) { WriteFileBytes(root + "/x.ini", old); }},
     };
@@ -535,6 +534,135 @@ TEST_F(IniTest, FailedSaveLeavesTheOldFileAndTellsPathAndReason)
         EXPECT_EQ(FolderEntries(folder), folderBefore);
         EXPECT_EQ(ReadFileBytes(kept), bytesBefore);
     }
+}
+
+// ---- files a user made read-only, folders that take no new file ---------
+
+// As an ordinary user in a folder of its own, which that user may enter.
+class IniRightsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ::chmod(QFile::encodeName(m_dir.path()), 0755);
+        m_folder = m_dir.path() + QStringLiteral("/cfg");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+    }
+    void TearDown() override { ::chmod(QFile::encodeName(m_folder), 0755); }
+
+    // The file and its folder owned by the ordinary user, with these modes.
+    void Arrange(const QByteArray& bytes, mode_t fileMode, mode_t folderMode)
+    {
+        ::chmod(QFile::encodeName(m_folder), 0755);
+        QFile::remove(File());
+        WriteFileBytes(File(), bytes);
+        for (const QString& path : {File(), m_folder}) {
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(path), 65534, 65534), 0);
+            }
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(File()), fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder), folderMode), 0);
+    }
+    QString File() const { return m_folder + QStringLiteral("/x.ini"); }
+    mode_t Mode() const
+    {
+        struct stat st {};
+        ::stat(QFile::encodeName(File()), &st);
+        return st.st_mode & 07777;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+TEST_F(IniRightsTest, ReadOnlyFileIsRefusedAndOneInAReadOnlyFolderWrittenInPlace)
+{
+    const QByteArray old = "[S]\nK=old\n";
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        long long sizeLimit; // 0: none
+        int error;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"read-only file", 0444, 0755, 0, EACCES, old},
+        {"read-only file in a read-only folder", 0444, 0555, 0, EACCES, old},
+        {"writable file in a read-only folder", 0644, 0555, 0, 0,
+         "[S]\nK=" + QByteArray(40, 'n') + "\n"},
+        // Rewritten in place, the text does not fit: the old one goes back.
+        {"no room in place", 0644, 0555, 20, EFBIG, old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange(old, c.fileMode, c.folderMode);
+        IniFile ini(File());
+        ini.WriteString("S", "K", QString(40, QLatin1Char('n')));
+        bool saved = false;
+        {
+            OrdinaryFileRights rights;
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(c.sizeLimit);
+            saved = ini.UpdateFile();
+        }
+        EXPECT_EQ(saved, c.error == 0);
+        EXPECT_EQ(ini.ErrorCode(), c.error);
+        if (c.error) {
+            EXPECT_EQ(ini.ErrorMessage(), "Cannot save \"" + File()
+                                              + "\": " + QString::fromUtf8(std::strerror(c.error)));
+        }
+        EXPECT_EQ(ReadFileBytes(File()), c.after);
+        EXPECT_EQ(Mode(), c.fileMode);
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"x.ini"});
+    }
+}
+
+// ---- temporary files that a killed save left behind ---------------------
+
+TEST_F(IniTest, NextSaveRemovesOnlyItsOwnStaleTemporaryFiles)
+{
+    WriteFileBytes(Path("Quolt-PSU.ini"), "[S]\nK=1\n");
+    const QStringList stale = {".Quolt-PSU.ini.tmp0", ".Quolt-PSU.ini.tmp9f3a0c1d"};
+    // Other programs' files, other files' temporary files, and names that only
+    // look like the writer's.
+    const QStringList foreign = {
+        ".Quolt-PSU.ini.tmp",      ".Quolt-PSU.ini.tmp9f3a0c1d0", ".Quolt-PSU.ini.tmpABC",
+        ".Quolt-PSU.ini.tmp12~",   ".Quolt-PSU.ini.tmp1.swp",     "Quolt-PSU.ini.tmp1",
+        ".quolt-psu.ini.tmp1",     ".Other.ini.tmp1",             ".Quolt-PSU.ini.swp",
+        "Quolt-PSU.ini~",
+    };
+    for (const QString& name : stale + foreign)
+        WriteFileBytes(Path(name), "left behind");
+    // Only regular files: a folder and a link of the pattern stay.
+    ASSERT_TRUE(QDir().mkpath(Path(".Quolt-PSU.ini.tmp2")));
+    WriteFileBytes(Path("target"), "not ours to remove");
+    ASSERT_TRUE(QFile::link(Path("target"), Path(".Quolt-PSU.ini.tmp3")));
+    // A save that runs meanwhile holds its file.
+    WriteFileBytes(Path(".Quolt-PSU.ini.tmp4"), "being written");
+    const int held = ::open(QFile::encodeName(Path(".Quolt-PSU.ini.tmp4")), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    IniFile ini(Path("Quolt-PSU.ini"));
+    ini.WriteInteger("S", "K", 2);
+    ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
+    ::close(held);
+
+    QStringList expected = foreign;
+    expected << "Quolt-PSU.ini" << ".Quolt-PSU.ini.tmp2" << "target" << ".Quolt-PSU.ini.tmp3"
+             << ".Quolt-PSU.ini.tmp4";
+    expected.sort();
+    QStringList entries = FolderEntries(m_dir.path());
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(ReadFileBytes(Path("Quolt-PSU.ini")), "[S]\nK=2\n");
+    for (const QString& name : foreign)
+        EXPECT_EQ(ReadFileBytes(Path(name)), "left behind") << S(name);
+    EXPECT_EQ(ReadFileBytes(Path("target")), "not ours to remove");
 }
 
 } // namespace
