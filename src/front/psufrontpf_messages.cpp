@@ -10,6 +10,7 @@
 #include "graph/qograf.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
+#include "recording/qosavethu.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -143,7 +144,8 @@ void TPsuFrontpF::LinkEnded()
         }
     }
 
-    SaveLogAndShow();
+    // However short the link was: the next identification empties the log.
+    SaveLogAndShow(HandOver::LinkEnd);
     statuslabel->clear();
     ShowOutputState(false);
     LastStatusWord = LastStatusWordRedraw;
