@@ -18,6 +18,7 @@
 
 #include <QMainWindow>
 
+enum class HandOver;
 class IniFile;
 class QFileDialog;
 class QKeyEvent;
@@ -164,7 +165,7 @@ public:
                          const BoundedText<4>& dmmUnit);
     void FlushLog();
     // Hands the log to the measurement writer and shows the result.
-    void SaveLogAndShow();
+    void SaveLogAndShow(HandOver handOver);
 
     // Layouts and view options.
     void narrowMNClick();

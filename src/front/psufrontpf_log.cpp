@@ -40,12 +40,12 @@ void TPsuFrontpF::AppendLogRecord(double volt, double amp, double dmmValue, qint
 void TPsuFrontpF::FlushLog()
 {
     NextFlushTick = TickCount64() + 300000;
-    SaveLogAndShow();
+    SaveLogAndShow(HandOver::Periodic);
 }
 
-void TPsuFrontpF::SaveLogAndShow()
+void TPsuFrontpF::SaveLogAndShow(HandOver handOver)
 {
-    const qint32 result = SaveMeasurements(front::AddCommLogLine);
+    const qint32 result = SaveMeasurements(front::AddCommLogLine, handOver);
     frontstb->showMessage(QStringLiteral(" Writing data to measurement file ")
                           + Format(QStringLiteral("%d"), {result}));
 }

@@ -11,6 +11,7 @@
 #include "graph/qograf.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
+#include "recording/qosavethu.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -144,10 +145,10 @@ void TPsuFrontpF::LinkEnded()
         }
     }
 
-    SaveLogAndShow();
+    // However short the link was: the next identification empties the log.
+    SaveLogAndShow(HandOver::LinkEnd);
     // A device that could not be opened is what the user needs to read; it
-    // takes the status bar from the save's result, which at such an end is
-    // mostly a refusal for having nothing to write yet.
+    // takes the status bar from the save's result.
     if (error != 0)
         frontstb->showMessage(
             front::ConnectFailureText(front::CommDeviceText(), error, CopyConnErrorDesc()));

@@ -2,6 +2,10 @@
 
 #include "platform/numtext.h"
 
+#include <QCryptographicHash>
+
+#include <climits>
+
 namespace recording {
 
 namespace {
@@ -30,6 +34,24 @@ bool OnlyDots(const QString& name)
     return true;
 }
 
+// A name longer than a folder may be keeps its beginning, cut between two
+// characters, and ends in "~" and a hash of the whole original name, so
+// that two long names alike in their beginnings still get folders of their
+// own, and the same name finds the same folder in every run.
+QString ShortenedName(const QString& safe, const QString& original)
+{
+    const QByteArray bytes = safe.toUtf8();
+    if (bytes.size() <= NAME_MAX)
+        return safe;
+    const QByteArray tag =
+        '~' + QCryptographicHash::hash(original.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    int keep = NAME_MAX - tag.size();
+    // The first byte left out must begin a character, not continue one.
+    while (keep > 0 && (static_cast<uchar>(bytes[keep]) & 0xC0) == 0x80)
+        --keep;
+    return QString::fromUtf8(bytes.left(keep) + tag);
+}
+
 } // namespace
 
 QString SafeFolderName(const QString& name)
@@ -41,7 +63,7 @@ QString SafeFolderName(const QString& name)
         if (ch == QLatin1Char('/') || ch.category() == QChar::Other_Control)
             ch = QLatin1Char('_');
     }
-    return safe;
+    return ShortenedName(safe, name);
 }
 
 QString MeasurementFolder(const QString& dataDir, bool perDevice, const QString& model,

@@ -12,7 +12,10 @@ namespace recording {
 
 // A folder name made from a text of the instrument: "/" and control
 // characters become "_", and a name that is empty or only dots becomes "_",
-// so that no reply can reach outside the folder it names. Blanks stay.
+// so that no reply can reach outside the folder it names. Blanks stay. A name
+// of more bytes (UTF-8) than a folder name may have is cut to fit, never
+// inside a character, and ends in "~" and eight hex digits of a hash of the
+// whole name: readable, and still one folder per name.
 QString SafeFolderName(const QString& name);
 
 // The folder of the measurement files: dataDir + "Measured", or, with one

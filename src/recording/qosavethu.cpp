@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <deque>
 #include <mutex>
 
 std::vector<LogRecord> WriterBuffer;
@@ -22,9 +23,38 @@ std::weak_ptr<TSaveLogTH> WriterThread;
 
 namespace {
 
-// Why the folder of MeasurementFileName could not be made, 0 when it could;
-// set with the name, before the writer starts.
-int FolderError = 0;
+// What a new file's header names and whether the rows carry the multimeter
+// fields, taken at the hand-over: a writer may run after the next link has
+// identified another instrument, or while it starts and clears HasDmm.
+struct FileHeader {
+    QString caption;
+    QString idn;
+    bool hasDmm = false;
+};
+
+// The header of the running writer's file; written with its other data.
+FileHeader WriterHeader;
+
+// Where a hand-over's records go, and why its folder could not be made (0
+// when it could).
+struct FileTarget {
+    QString name;
+    int folderError = 0;
+};
+
+// The folder error of the running writer's file.
+int WriterFolderError = 0;
+
+// A link-end hand-over that met a running writer, whole until its turn.
+struct WaitingSave {
+    std::vector<LogRecord> records;
+    FileTarget file;
+    FileHeader header;
+    ConsoleLine addLogLine;
+};
+
+// Oldest first. GUI thread only.
+std::deque<WaitingSave> WaitingSaves;
 
 void ShowFileError(const char* operation, int error)
 {
@@ -49,22 +79,16 @@ bool WriteMeasurementFile()
         if (const int error = file.Create(MeasurementFileName)) {
             // A folder that could not be made shows as a missing one here;
             // its own reason is the one to tell.
-            ShowFileError("ReWrite", error == ENOENT && FolderError ? FolderError : error);
+            ShowFileError("ReWrite",
+                          error == ENOENT && WriterFolderError ? WriterFolderError : error);
             return false;
         }
-        QString caption;
-        QString idn;
-        {
-            std::lock_guard<std::mutex> lock(CommandLock);
-            caption = MainCaption;
-            idn = IdnText;
-        }
-        text = recording::HeaderLines(caption, idn, HasDmm);
+        text = recording::HeaderLines(WriterHeader.caption, WriterHeader.idn, WriterHeader.hasDmm);
     }
 
     const LocaleTimeFormats formats = UserTimeFormats();
     for (qint32 i = 0; i <= WriterIndex; ++i)
-        recording::AppendRow(text, WriterBuffer[size_t(i)], HasDmm, formats);
+        recording::AppendRow(text, WriterBuffer[size_t(i)], WriterHeader.hasDmm, formats);
 
     if (const int error = file.Write(text)) {
         file.Discard();
@@ -79,13 +103,13 @@ bool WriteMeasurementFile()
     return true;
 }
 
-// Moves the records of LogBuffer to the writer's buffer: in place of the
-// last save's when those were written, behind them when they were not.
-void TakeLogBuffer(const ConsoleLine& addLogLine)
+// Moves the records to the writer's buffer: in place of the last save's
+// when those were written, behind them when they were not.
+void TakeRecords(const LogRecord* first, const LogRecord* last, const ConsoleLine& addLogLine)
 {
     if (!WriterUnsaved)
         WriterBuffer.clear();
-    WriterBuffer.insert(WriterBuffer.end(), LogBuffer, LogBuffer + LogIndex + 1);
+    WriterBuffer.insert(WriterBuffer.end(), first, last);
     const size_t limit = WriterBufferLimit;
     if (WriterBuffer.size() > limit) {
         const size_t dropped = WriterBuffer.size() - limit;
@@ -95,15 +119,75 @@ void TakeLogBuffer(const ConsoleLine& addLogLine)
                    + QStringLiteral(" unsaved records dropped"));
     }
     WriterIndex = static_cast<qint32>(WriterBuffer.size()) - 1;
-    LogIndex = -1;
 }
 
-void CreateFolder(const QString& path, const ConsoleLine& addLogLine)
+// The errno of the failure, 0 when the folder is there.
+int CreateFolder(const QString& path, const ConsoleLine& addLogLine)
 {
-    if (const int error = MakeDirectories(path)) {
-        FolderError = error;
+    const int error = MakeDirectories(path);
+    if (error)
         addLogLine(QStringLiteral("Error while creating directory: ") + path);
+    return error;
+}
+
+// Creates the folders for the device identified now; where its file goes.
+FileTarget PrepareFile(const ConsoleLine& addLogLine)
+{
+    FileTarget target;
+    QString folder = recording::MeasurementFolder(DataDir, false, QString(), QString());
+    target.folderError = CreateFolder(folder, addLogLine);
+    if (DirForSN) {
+        const IdentityTexts id = CopyIdentity();
+        folder = recording::MeasurementFolder(DataDir, true, id.Model, id.Serial);
+        if (const int error = CreateFolder(folder, addLogLine))
+            target.folderError = error;
     }
+    target.name =
+        folder + QLatin1Char('/') + recording::FileStamp(StartTime) + QStringLiteral(".txt");
+    return target;
+}
+
+FileHeader CurrentHeader()
+{
+    FileHeader header;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        header.caption = MainCaption;
+        header.idn = IdnText;
+    }
+    header.hasDmm = HasDmm;
+    return header;
+}
+
+// Only while no writer runs.
+void StartWriter(const LogRecord* first, const LogRecord* last, const FileTarget& file,
+                 const FileHeader& header, const ConsoleLine& addLogLine)
+{
+    TakeRecords(first, last, addLogLine);
+    MeasurementFileName = file.name;
+    WriterFolderError = file.folderError;
+    WriterHeader = header;
+
+    WriterBusy = true;
+    auto writer = TThread::Create<TSaveLogTH>(true);
+    writer->FreeOnTerminate = true;
+    WriterThread = writer;
+    writer->Start();
+
+    addLogLine(QStringLiteral("Measurements to file: ") + Format(QStringLiteral("%d"), {WriterIndex})
+               + QLatin1Char(' ') + MeasurementFileName);
+}
+
+// Gives the oldest waiting save its writer once none runs. Afterwards a
+// waiting save means a running writer, whose end calls this again.
+void StartWaitingSave()
+{
+    if (WriterBusy || WaitingSaves.empty())
+        return;
+    const WaitingSave save = std::move(WaitingSaves.front());
+    WaitingSaves.pop_front();
+    StartWriter(save.records.data(), save.records.data() + save.records.size(), save.file,
+                save.header, save.addLogLine);
 }
 
 } // namespace
@@ -115,57 +199,57 @@ void TSaveLogTH::Execute()
     // Cleared whatever happens below, exceptions included: a flag left set
     // would refuse every later save.
     struct ClearBusy {
-        ~ClearBusy() { WriterBusy = false; }
+        ~ClearBusy()
+        {
+            WriterBusy = false;
+            // A link-end save may be waiting for this writer; its turn is
+            // given on the GUI thread.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [] { StartWaitingSave(); }, Qt::QueuedConnection);
+        }
     } clearBusy;
     // Unsaved until they are in the file, also when the writing throws.
     WriterUnsaved = true;
     WriterUnsaved = !WriteMeasurementFile();
 }
 
-qint32 SaveMeasurements(const ConsoleLine& addLogLine)
+qint32 SaveMeasurements(const ConsoleLine& addLogLine, HandOver handOver)
 {
     if (SaveMeasEvery < 0)
         return srSavingOff;
-    if (NowDateTime() < StartTime + 0.0006)
-        return srTooEarly;
-    if (LogIndex < 2)
+    if (handOver == HandOver::Periodic) {
+        if (NowDateTime() < StartTime + 0.0006)
+            return srTooEarly;
+        if (LogIndex < 2)
+            return srTooFewRecords;
+    } else if (LogIndex < 0) {
         return srTooFewRecords;
+    }
+    StartWaitingSave();
     if (WriterBusy) {
         addLogLine(QStringLiteral("Measurements to file Error: thread conflict..."));
+        if (handOver == HandOver::LinkEnd) {
+            WaitingSaves.push_back({std::vector<LogRecord>(LogBuffer, LogBuffer + LogIndex + 1),
+                                    PrepareFile(addLogLine), CurrentHeader(), addLogLine});
+            LogIndex = -1;
+        }
         return srWriterBusy;
     }
 
-    TakeLogBuffer(addLogLine);
-
-    FolderError = 0;
-    QString folder = recording::MeasurementFolder(DataDir, false, QString(), QString());
-    CreateFolder(folder, addLogLine);
-    if (DirForSN) {
-        const IdentityTexts id = CopyIdentity();
-        folder = recording::MeasurementFolder(DataDir, true, id.Model, id.Serial);
-        CreateFolder(folder, addLogLine);
-    }
-    MeasurementFileName =
-        folder + QLatin1Char('/') + recording::FileStamp(StartTime) + QStringLiteral(".txt");
-
-    WriterBusy = true;
-    auto writer = TThread::Create<TSaveLogTH>(true);
-    writer->FreeOnTerminate = true;
-    WriterThread = writer;
-    writer->Start();
-
-    addLogLine(QStringLiteral("Measurements to file: ") + Format(QStringLiteral("%d"), {WriterIndex})
-               + QLatin1Char(' ') + MeasurementFileName);
+    StartWriter(LogBuffer, LogBuffer + LogIndex + 1, PrepareFile(addLogLine), CurrentHeader(),
+                addLogLine);
+    LogIndex = -1;
     return srStarted;
 }
 
 bool WaitForWriterToEnd(int timeoutMs)
 {
     const qint64 deadline = TickCount64() + timeoutMs;
-    while (WriterBusy && TickCount64() < deadline) {
+    while ((WriterBusy || !WaitingSaves.empty()) && TickCount64() < deadline) {
+        StartWaitingSave();
         // A writer may be waiting for its warning box, which needs the loop.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         SleepMs(1);
     }
-    return !WriterBusy;
+    return !WriterBusy && WaitingSaves.empty();
 }

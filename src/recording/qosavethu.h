@@ -2,10 +2,16 @@
 // The measurement writer: SaveMeasurements hands the log buffer to a
 // short-lived writer thread, which appends the rows to the run's file.
 //
-// SaveMeasurements runs on the GUI thread and is the only writer of the
-// writer's data; it writes them only while WriterBusy is false, so a running
-// writer's data never changes under it. The writer clears WriterBusy as its
-// very last step.
+// SaveMeasurements, and the start of a save that waited for its turn, run on
+// the GUI thread and are the only writers of the writer's data; they write
+// them only while WriterBusy is false, so a running writer's data never
+// changes under it. The writer clears WriterBusy as its very last step.
+//
+// The hand-over at the end of a link takes what the link left whatever its
+// size or the time since the start, and when a writer still runs it waits
+// for it, kept whole with its file name and header, instead of being
+// refused: the records would otherwise be emptied by the next
+// identification, or lost with the program.
 
 #include "foundation/qocommon.h"
 #include "platform/thread.h"
@@ -45,6 +51,10 @@ extern std::weak_ptr<TSaveLogTH> WriterThread;
 // oldest go.
 constexpr int WriterBufferLimit = 100 * LogBufferSize;
 
+// Which hand-over asks for a save: one of those during a link, or the last
+// of a link (its end, which the program's exit goes through too).
+enum class HandOver { Periodic, LinkEnd };
+
 // Results of SaveMeasurements.
 enum SaveResult : qint32 {
     srStarted = 1,
@@ -59,9 +69,12 @@ using ConsoleLine = std::function<void(const QString&)>;
 
 // Hands LogBuffer to a new writer and empties it, or refuses (the records
 // stay): saving switched off, less than 0.0006 day since StartTime, fewer
-// than three records, or a writer still running. GUI thread only.
-qint32 SaveMeasurements(const ConsoleLine& addLogLine);
+// than three records, or a writer still running. At the end of a link only
+// saving switched off and an empty buffer refuse; a running writer gives
+// srWriterBusy all the same, but the records are taken, and written once
+// that writer has ended. GUI thread only.
+qint32 SaveMeasurements(const ConsoleLine& addLogLine, HandOver handOver = HandOver::Periodic);
 
-// For the program's exit: processes events until no writer runs, at most
-// timeoutMs. True when none does.
+// For the program's exit: processes events until no writer runs and none
+// waits for its turn, at most timeoutMs. True when that is so.
 bool WaitForWriterToEnd(int timeoutMs);

@@ -61,6 +61,47 @@ TEST(MeasurementFile, FolderNamesFromTheInstrumentStayInsideTheirFolder)
     }
 }
 
+// A folder name may have 255 bytes. A longer one keeps what fits of its
+// beginning, whole characters only, and a hash of the whole name behind a
+// "~", so that names alike in their first 246 bytes still differ.
+TEST(MeasurementFile, FolderNamesTooLongForAFolderAreCut)
+{
+    const QString micro = QString::fromUtf8("\xC2\xB5");   // two bytes
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // four bytes
+    struct Case {
+        const char* name;
+        QString text;
+        QString kept; // the beginning the folder name keeps
+        int bytes;    // of the folder name
+    };
+    const Case cases[] = {
+        {"255 bytes fit", QString(255, 'a'), QString(255, 'a'), 255},
+        {"256 bytes", QString(256, 'a'), QString(246, 'a'), 255},
+        {"two-byte characters, cut before one", "x" + micro.repeated(150),
+         "x" + micro.repeated(122), 254},
+        {"four-byte characters", smile.repeated(80), smile.repeated(61), 253},
+        {"made safe first", "a/" + QString(300, 'b'), "a_" + QString(244, 'b'), 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString safe = SafeFolderName(c.text);
+        const QByteArray bytes = safe.toUtf8();
+        EXPECT_EQ(bytes.size(), c.bytes);
+        EXPECT_TRUE(safe.startsWith(c.kept)) << bytes.toStdString();
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << "a character was cut";
+        if (safe != c.text) {
+            EXPECT_EQ(safe.size() - c.kept.size(), 9);
+            EXPECT_EQ(safe.mid(c.kept.size(), 1), "~");
+        }
+    }
+    // The same name gives the same folder in every run.
+    EXPECT_EQ(SafeFolderName(QString(256, 'a')), QString(246, 'a') + "~9c78512a");
+    // Names that differ only behind the kept beginning get folders of their own.
+    const QString common(300, 'M');
+    EXPECT_NE(SafeFolderName(common + "1"), SafeFolderName(common + "2"));
+    EXPECT_NE(SafeFolderName(common + "/"), SafeFolderName(common + "_"));
+}
+
 TEST(MeasurementFile, FolderPerDeviceOrOneForAll)
 {
     const QString data = QStringLiteral("/home/bench/varnell/Quolt-PSU/");

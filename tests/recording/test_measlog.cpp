@@ -214,20 +214,30 @@ TEST_F(LogTest, HandOverAfter66SecondsThenEvery300)
     EXPECT_EQ(FileLines(), 3 + 5);
 }
 
+// The end of a link writes what it left, however few records and however
+// soon after the program's start.
 TEST_F(LogTest, DisconnectionHandsOverAndShowsTheResult)
 {
     struct Case {
         int records;
+        double secondsSinceStart;
         const char* status;
     };
-    for (const Case& c : {Case{3, "1"}, Case{2, "-4"}}) {
-        SCOPED_TRACE(c.records);
+    for (const Case& c : {Case{3, 86400, "1"}, Case{2, 86400, "1"}, Case{1, 15, "1"},
+                          Case{3, 15, "1"}, Case{0, 86400, "-4"}}) {
+        SCOPED_TRACE(testing::Message() << c.records << " records " << c.secondsSinceStart << " s");
         Post(fmConnected);
         ASSERT_TRUE(WaitForWriter());
-        Fill(c.records - 1);
+        QDir(DataDir + "Measured").removeRecursively();
+        StartTime = NowDateTime() - c.secondsSinceStart / 86400.0;
+        LogIndex = -1;
+        if (c.records > 0)
+            Fill(c.records - 1);
         Post(fmDisconnected);
         EXPECT_EQ(Status(), Writing + c.status);
-        EXPECT_EQ(LogIndex, c.records >= 3 ? -1 : c.records - 1);
+        EXPECT_EQ(LogIndex, -1);
+        ASSERT_TRUE(WaitForWriter());
+        EXPECT_EQ(FileLines(), c.records > 0 ? 3 + c.records : -1);
     }
 }
 

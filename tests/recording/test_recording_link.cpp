@@ -15,9 +15,11 @@
 #include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -171,6 +173,68 @@ TEST_F(RecordingLinkTest, ReadingsReachTheFileAfter66SecondsEvery300AndAtTheEnd)
                                  .arg(records->size() - 1)
                                  .arg(folder, FileName());
         EXPECT_TRUE(console.contains(line)) << line.toStdString();
+    }
+}
+
+// Links of a few seconds, right after the program's start: each is written
+// when it ends, the next identification takes nothing away, and an identity
+// too long for a folder name gets a shortened folder, the one the "Open
+// folder with data" item opens.
+TEST_F(RecordingLinkTest, ShortLinksAreWrittenWhenTheyEnd)
+{
+    StartTime = NowDateTime();
+    const QString longModel(300, 'M');
+    const QString longSerial = QString::fromUtf8("\xC2\xB5").repeated(150);
+    struct Link {
+        QString model;
+        QString serial;
+        QString folder; // below Measured/
+    };
+    const Link links[] = {
+        {"SPE6103", "SN20260001", "SPE6103/SN20260001"},
+        {"SPE6103", "SN20260001", "SPE6103/SN20260001"},
+        {longModel, longSerial,
+         recording::SafeFolderName(longModel + " Unsupported") + "/"
+             + recording::SafeFolderName(longSerial)},
+    };
+    UrlCatcher opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    QMap<QString, std::string> rows;
+    const LocaleTimeFormats formats = UserTimeFormats();
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.folder.left(40).toStdString());
+        FakePsuOptions options;
+        options.model = link.model;
+        options.serial = link.serial;
+        Connect(options);
+        ASSERT_TRUE(WaitForRecords(3));
+        window->connectmi->trigger();
+        QByteArray text;
+        for (const LogRecord& r : HandedOver())
+            recording::AppendRow(text, r, false, formats);
+        EXPECT_FALSE(text.isEmpty());
+        rows[link.folder] += text.toStdString();
+        ASSERT_TRUE(WaitForLinkThreadsToEnd(LinkTimeoutMs));
+        fake.reset();
+
+        opener.urls.clear();
+        window->opendatadirmn->trigger();
+        EXPECT_EQ(opener.urls,
+                  QList<QUrl>{QUrl::fromLocalFile(DataDir + "Measured/" + link.folder)});
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    QStringList files;
+    for (const QString& folder : rows.keys())
+        files << "Measured/" + folder + "/" + FileName();
+    files.sort();
+    EXPECT_EQ(FilesBelow(DataDir), files);
+    for (const Link& link : {links[0], links[2]}) {
+        const std::string idn = "OWON," + link.model.toStdString() + ","
+                                + link.serial.toUtf8().toStdString() + ",FV1.2.3";
+        EXPECT_EQ(FileContents(DataDir + "Measured/" + link.folder + "/" + FileName()),
+                  "# Title: \tQuolt Controller\n# PSU IDN: \t" + idn
+                      + "\n# date time\tVoltage V\tCurrent A\tFlag DEC\n" + rows[link.folder]);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -79,9 +81,9 @@ protected:
             LogBuffer[++LogIndex] = r;
     }
 
-    qint32 Save()
+    qint32 Save(HandOver handOver = HandOver::Periodic)
     {
-        return SaveMeasurements([this](const QString& line) { console << line; });
+        return SaveMeasurements([this](const QString& line) { console << line; }, handOver);
     }
 
     // The program's own wait at its exit, which also lets a warning box be
@@ -157,6 +159,115 @@ TEST_F(SaveTest, RefusalsLeaveTheBufferAndTheFolderAlone)
         EXPECT_FALSE(QFileInfo::exists(Measured()));
         WriterBusy = false;
     }
+}
+
+// The last hand-over of a link writes what the link left, however short it
+// was and however soon after the start; only saving switched off and an
+// empty buffer refuse it.
+TEST_F(SaveTest, LinkEndWritesWhatTheLinkLeft)
+{
+    struct Case {
+        const char* name;
+        bool savingOff;
+        double secondsSinceStart;
+        int records;
+        qint32 result;
+    };
+    const Case cases[] = {
+        {"a link of 15 s right after the start", false, 15, 3, srStarted},
+        {"one record", false, 15, 1, srStarted},
+        {"two records, long after the start", false, 3600, 2, srStarted},
+        {"nothing logged", false, 15, 0, srTooFewRecords},
+        {"saving off", true, 3600, 2, srSavingOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Measured()).removeRecursively();
+        SaveMeasEvery = c.savingOff ? -1 : 10;
+        StartTime = NowDateTime() - c.secondsSinceStart * Second;
+        const QString file = Measured() + "/" + recording::FileStamp(StartTime) + ".txt";
+        LogIndex = -1;
+        std::string rows;
+        for (int i = 0; i < c.records; ++i) {
+            Store({Record(i, 0.5, i, When + i * Second)});
+            rows += "03/14/26 14:03:0" + std::to_string(5 + i) + "\t" + std::to_string(i)
+                    + ".000\t0.500\t" + std::to_string(i) + "\n";
+        }
+        console.clear();
+
+        EXPECT_EQ(Save(HandOver::LinkEnd), c.result);
+        ASSERT_TRUE(WaitForWriter());
+        if (c.result == srStarted) {
+            EXPECT_EQ(LogIndex, -1);
+            EXPECT_EQ(console, QStringList{QString("Measurements to file: %1 ").arg(c.records - 1)
+                                           + file});
+            EXPECT_EQ(Contents(file), Header4 + rows);
+        } else {
+            EXPECT_EQ(LogIndex, c.records - 1);
+            EXPECT_EQ(console, QStringList());
+            EXPECT_FALSE(QFileInfo::exists(Measured()));
+        }
+    }
+}
+
+// A link that ends while a writer still runs: its records wait, whole, and
+// are written once that writer is done, under the name and header of the
+// device they came from, even when the next link has meanwhile identified
+// another one. The running writer is held by a pipe in place of its file,
+// which it cannot open until the test reads it.
+TEST_F(SaveTest, LinkEndWhileAWriterRunsIsWrittenAfterIt)
+{
+    DirForSN = true;
+    const QString pipe = FileIn(Measured() + "/SPE6103/SN1");
+    ASSERT_TRUE(QDir().mkpath(Measured() + "/SPE6103/SN1"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe), 0644), 0);
+    Store({Record(1, 0, 0), Record(1, 0, 0), Record(1, 0, 0)});
+    ASSERT_EQ(Save(), srStarted);
+
+    auto identify = [](const char* idn, const char* model, bool dmm) {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        IdnText = QString::fromUtf8(idn);
+        ModelName = QString::fromUtf8(model);
+        HasDmm = dmm;
+    };
+    identify("OWON,SPM3103,SN1,FV1", "SPM3103", true);
+    Store({MakeRecord(2, 0, 0), MakeRecord(2, 0, 0, When + Second),
+           MakeRecord(2, 0, 0, When + 2 * Second)});
+    console.clear();
+    EXPECT_EQ(Save(HandOver::LinkEnd), srWriterBusy);
+    EXPECT_EQ(LogIndex, -1) << "taken, not left for the next identification to empty";
+    EXPECT_EQ(console, QStringList{"Measurements to file Error: thread conflict..."});
+    // The next link starts and identifies another device.
+    identify("OWON,SPE6103,SN7,FV1", "SPE6103", false);
+
+    std::string piped;
+    std::thread reader([&] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            piped.append(buffer, size_t(n));
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const bool ended = WaitForWriter();
+    // Should the writer never have opened the pipe, the reader is let go.
+    const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    reader.join();
+    ASSERT_TRUE(ended);
+
+    const std::string row1 = "03/14/26 14:03:05\t1.000\t0.000\t0\n";
+    EXPECT_EQ(piped, row1 + row1 + row1);
+    const QString file = FileIn(Measured() + "/SPM3103/SN1");
+    EXPECT_EQ(console, (QStringList{"Measurements to file Error: thread conflict...",
+                                    "Measurements to file: 2 " + file}));
+    EXPECT_EQ(Contents(file), "# Title: \tQuolt Controller\n"
+                              "# PSU IDN: \tOWON,SPM3103,SN1,FV1\n"
+                              "# date time\tVoltage V\tCurrent A\tFlag DEC\tDMM Value\tDMM Unit\n"
+                              "03/14/26 14:03:05\t2.000\t0.000\t0\t1.25\tV\n"
+                              "03/14/26 14:03:06\t2.000\t0.000\t0\t1.25\tV\n"
+                              "03/14/26 14:03:07\t2.000\t0.000\t0\t1.25\tV\n");
 }
 
 TEST_F(SaveTest, FirstSaveWritesTheHeaderLaterSavesAppendRows)
