@@ -16,6 +16,10 @@ PACKAGES=(
 # Only the fuzzing needs these: clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 
+# Only the tests need these: the end-to-end test runs the program on a
+# virtual X display with a window manager and measures it with the X tools.
+X_TEST_PACKAGES=(xvfb openbox xdotool x11-utils)
+
 # ensure_packages [package...]: the build's packages, or the ones named.
 ensure_packages() {
   local wanted=("${PACKAGES[@]}")

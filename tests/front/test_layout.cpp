@@ -4,6 +4,7 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "front/eventhook.h"
 #include "front/qofront.h"
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
@@ -17,7 +18,9 @@
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -101,6 +104,29 @@ TEST_F(LayoutTest, NarrowWideNarrowAndTheWideSizeIsRemembered)
 
     window->wideMN->trigger();
     ExpectWide(1200, 600);
+}
+
+// The title bar changes on the window as it stands: a window withdrawn and
+// mapped again is placed anew by the window manager.
+TEST_F(LayoutTest, ASwitchChangesTheTitleBarWithoutHidingTheWindow)
+{
+    QWindow* native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    // The hook outlives the test: the window closes after it.
+    auto hides = std::make_shared<int>(0);
+    InstallEventHook(window.get(), [hides](QEvent* e) {
+        *hides += e->type() == QEvent::Hide;
+        return false;
+    });
+    for (bool wide : {true, false, true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        (wide ? window->wideMN : window->narrowMN)->trigger();
+        EXPECT_EQ(window->windowHandle(), native);
+        EXPECT_EQ(native->flags().testFlag(Qt::WindowMaximizeButtonHint), wide);
+        EXPECT_EQ(native->flags(), window->windowFlags());
+        EXPECT_TRUE(native->isVisible());
+    }
+    EXPECT_EQ(*hides, 0);
 }
 
 TEST_F(LayoutTest, OnlyTheWideWindowGrowsWider)
