@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
@@ -322,6 +323,114 @@ TEST_F(LayoutTest, ClicksOnTheDisplaysShowAndHideTheirTraces)
         QTest::mouseClick(t.display, Qt::LeftButton);
         EXPECT_TRUE(*t.shown);
     }
+}
+
+// The start picture on the window's surface, as the screen holds it.
+class SplashLayoutTest : public FrontTest {
+protected:
+    void SetUp() override
+    {
+        FrontTest::SetUp();
+        FirstTimerTick = true;
+        CreateWindow();
+    }
+    // The main timer's first tick draws the picture; the next repaint shows it.
+    void DrawPicture()
+    {
+        ASSERT_TRUE(WaitUntil([] { return !FirstTimerTick; }));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QWidget* Surface() const
+    {
+        return window->centralwidget->findChild<QWidget*>("SplashSurface");
+    }
+    // The client area as the window's backing store holds it, not rendered
+    // afresh.
+    QImage Screen() const
+    {
+        const QPoint at = window->centralwidget->mapTo(window.get(), QPoint());
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), window->centralwidget->width(),
+                         window->centralwidget->height())
+            .toImage();
+    }
+    // The same without any picture.
+    QImage ScreenWithoutPicture()
+    {
+        delete Surface();
+        window->repaint();
+        return Screen();
+    }
+    // The pixels of the area that differ between the two pictures.
+    static int Differing(const QImage& a, const QImage& b, const QRect& area)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    }
+
+    // Where the rectangle, the picture and the marker are drawn.
+    const QRect pictureArea{QPoint(17, 208), QPoint(503, 416)};
+};
+
+// Drawn in the wide layout, the picture stands behind none of the controls
+// there ("Stopped!", "Output", the page control's headers): each of them
+// paints over it from its first painting on.
+TEST_F(SplashLayoutTest, NoControlShowsThePictureBehindItself)
+{
+    Post(fmWideLayout);
+    ASSERT_NO_FATAL_FAILURE(DrawPicture());
+    ASSERT_NE(Surface(), nullptr);
+    const QImage shown = Screen();
+    QList<QWidget*> controls;
+    const auto children =
+        window->centralwidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        if (w != Surface() && w->isVisible() && w->geometry().intersects(pictureArea))
+            controls << w;
+    }
+    ASSERT_TRUE(controls.contains(window->runpan));
+    ASSERT_TRUE(controls.contains(window->Output));
+    ASSERT_TRUE(controls.contains(window->tabInfo));
+    const QImage plain = ScreenWithoutPicture();
+    for (QWidget* w : controls) {
+        EXPECT_EQ(Differing(shown, plain, w->geometry() & pictureArea), 0)
+            << w->objectName().toStdString();
+    }
+}
+
+// Once painted over, a part of the picture is gone for good, whatever paints
+// there; nothing left of it, the surface goes too.
+TEST_F(SplashLayoutTest, ThePictureIsGoneWhereverItIsPaintedOver)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawPicture());
+    const QImage drawn = Screen();
+
+    const QRect part(17, 208, 200, 100);
+    window->centralwidget->repaint(part);
+    const QImage partPainted = Screen();
+    window->centralwidget->repaint(part.adjusted(0, 0, 50, 50));
+    const QImage partPaintedAgain = Screen();
+
+    // A switch to the wide layout and back repaints the whole area.
+    window->wideMN->trigger();
+    window->narrowMN->trigger();
+    QCoreApplication::processEvents();
+    const QImage switched = Screen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Surface(), nullptr);
+
+    // In the narrow layout nothing but the graph stands there.
+    const QImage plain = ScreenWithoutPicture();
+    ASSERT_GT(Differing(drawn, plain, pictureArea), 1000) << "no picture drawn";
+    EXPECT_EQ(Differing(partPainted, plain, part), 0) << "the repainted part";
+    const QRect rest(QPoint(part.right() + 1, pictureArea.top()), pictureArea.bottomRight());
+    EXPECT_EQ(Differing(partPainted, drawn, rest), 0) << "the rest";
+    EXPECT_EQ(Differing(partPaintedAgain, plain, part), 0) << "repainted once more";
+    EXPECT_EQ(Differing(switched, plain, pictureArea), 0) << "after the switches";
 }
 
 class GraphLinkTest : public FrontLinkTest {
