@@ -240,10 +240,19 @@ protected:
             << "the View menu did not close";
     }
 
-    // Waits until the window stands as expected; then opens and closes the
-    // menu, which the program can only show once it has handled everything
-    // before, and looks again: a size that the window manager takes back
-    // later does not pass.
+    // Opens and closes the menu, which the program can only show once it
+    // has handled everything before.
+    void Settle()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenViewMenu());
+        ASSERT_TRUE(Key({"Escape"}));
+        ASSERT_TRUE(Eventually([this] { return VisibleWindows() == 1; }, StepTimeoutMs));
+        // Out of the menu bar too.
+        ASSERT_TRUE(Key({"Escape"}));
+    }
+
+    // Waits until the window stands as expected, settles and looks again: a
+    // size that the window manager takes back later does not pass.
     void ExpectPlace(const WindowPlace& expected)
     {
         WindowPlace seen;
@@ -254,11 +263,7 @@ protected:
             },
             StepTimeoutMs))
             << "expected " << expected << ", seen " << seen;
-        ASSERT_NO_FATAL_FAILURE(OpenViewMenu());
-        ASSERT_TRUE(Key({"Escape"}));
-        ASSERT_TRUE(Eventually([this] { return VisibleWindows() == 1; }, StepTimeoutMs));
-        // Out of the menu bar too.
-        ASSERT_TRUE(Key({"Escape"}));
+        ASSERT_NO_FATAL_FAILURE(Settle());
         EXPECT_EQ(Place(), expected) << "after the menu";
     }
 
@@ -283,6 +288,7 @@ protected:
 // gives the layout's size, and the window stays where it is.
 TEST_F(WindowManagerTest, LayoutSwitchesKeepTheirSizeAndTheWindowsPlace)
 {
+    ASSERT_NO_FATAL_FAILURE(Settle());
     const WindowPlace start = Place();
     ASSERT_GT(start.size.width(), 0);
     const QPoint frameOffset = start.client - start.frame;
