@@ -14,12 +14,14 @@ PACKAGES=(
 )
 
 # What only the tests need besides: the test and benchmark libraries, the
-# locale tools, and the validators of the installed desktop entry and
-# metadata.
+# locale tools, the validators of the installed desktop entry and metadata,
+# and a virtual X display with a window manager and the X tools, on which an
+# end-to-end test runs the program and measures its window.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream
+  xvfb openbox xdotool x11-utils
 )
 
 # Only the fuzzing needs these: clang with its libFuzzer and sanitizer runtimes.

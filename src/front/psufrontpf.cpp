@@ -213,7 +213,7 @@ void TPsuFrontpF::customEvent(QEvent* event)
 void TPsuFrontpF::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !m_reshowing)
+    if (!event->spontaneous())
         FormShow();
 }
 

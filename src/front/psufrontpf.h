@@ -246,9 +246,6 @@ private:
     void SetMaximizeButton(bool shown);
     void NewGraphPoint();
 
-    // Raised while the window is shown again after its title-bar buttons
-    // changed: that show is no show of the window to the user.
-    bool m_reshowing = false;
     // The main timer found nothing to do and stopped until something may
     // give it work again (WakeMainTimer).
     bool m_mainTimerResting = false;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -115,23 +116,22 @@ void TPsuFrontpF::wideMNClick()
     FormChangeBounds();
 }
 
-// Changing the title-bar buttons re-creates a shown window, which hides it.
+// A window on the screen gets its title-bar buttons changed in place. The
+// toolkit's own way, withdrawing the window and mapping it anew, hands it
+// back to the window manager, which places it again by its frame (the window
+// creeps by the frame's size at every switch) and, busy with the withdrawal,
+// may hold it to the old layout's maximum width.
 void TPsuFrontpF::SetMaximizeButton(bool shown)
 {
-    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == shown)
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowMaximizeButtonHint) == shown)
         return;
-    const bool visible = isVisible();
-    const QPoint place = pos();
-    setWindowFlag(Qt::WindowMaximizeButtonHint, shown);
-    if (visible) {
-        m_reshowing = true;
-        move(place);
-        show();
-        m_reshowing = false;
-        // Nor is it a show of the embedded graph: its history bar stays as
-        // the pause left it.
-        if (NgrafF)
-            NgrafF->GrafHistScB->setVisible(GraphFrozen);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, shown);
+    if (QWindow* native = windowHandle()) {
+        overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
     }
 }
 

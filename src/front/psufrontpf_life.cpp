@@ -144,10 +144,8 @@ void TPsuFrontpF::FormShow()
     SetFontColor(statDMM, DmmColor);
     SetFontColor(dmmXpBL, HighlightColor);
 
-    // Changing the flags of a shown window re-creates it; only do it when
-    // there is something to change.
-    if (!WideLayout && windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
-        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (!WideLayout)
+        SetMaximizeButton(false);
 }
 
 bool TPsuFrontpF::FormCloseQuery()

@@ -1,7 +1,9 @@
 #include "front/splashsurface.h"
 
-#include <QPainter>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
+#include <QPainter>
 
 TSplashSurface::TSplashSurface(QWidget* parent)
     : QWidget(parent), m_canvas(parent->size(), QImage::Format_ARGB32_Premultiplied)
@@ -35,17 +37,45 @@ QRect DrawnPart(const QImage& canvas)
 
 } // namespace
 
+// Every control above the surface paints over the drawing, transparent parts
+// and all, from its first painting on.
+QRegion TSplashSurface::FirstShown() const
+{
+    QRegion shown(DrawnPart(m_canvas));
+    const auto controls =
+        parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : controls) {
+        if (control != this && control->isVisible())
+            shown -= control->geometry();
+    }
+    return shown;
+}
+
 // Every repaint of a control above the surface repaints the surface there
-// first; only where the drawing lies is there anything to blend.
+// first. The first one on the screen shows the drawing; each later one
+// paints over it. A rendering elsewhere (a grab) shows what the screen
+// holds and changes nothing.
 void TSplashSurface::paintEvent(QPaintEvent* event)
 {
-    if (!m_drawnKnown) {
-        m_drawn = DrawnPart(m_canvas);
-        m_drawnKnown = true;
-    }
-    const QRect area = event->rect() & m_drawn;
-    if (area.isEmpty())
-        return;
     QPainter painter(this);
-    painter.drawImage(area, m_canvas, area);
+    QBackingStore* store = backingStore();
+    const bool onScreen = store && painter.paintEngine()
+        && painter.paintEngine()->paintDevice() == store->paintDevice();
+    if (!onScreen) {
+        painter.setClipRegion(event->region() & (m_painted ? m_shown : FirstShown()));
+        painter.drawImage(0, 0, m_canvas);
+        return;
+    }
+    if (!m_painted) {
+        m_painted = true;
+        m_shown = event->region() & FirstShown();
+        painter.setClipRegion(m_shown);
+        painter.drawImage(0, 0, m_canvas);
+    } else {
+        m_shown -= event->region();
+    }
+    // Nothing of the drawing left: neither its memory nor its place under
+    // every repaint is needed any more.
+    if (m_shown.isEmpty())
+        deleteLater();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The main window's own surface for the one drawing made on it at start: a
-// transparent layer under every control of the client area that shows what
-// was drawn into it. Nothing else paints into it, and whatever lies above it
-// (the embedded graph, once shown) covers it.
+// transparent layer under every control of the client area. The drawing
+// appears once, where no control stands, and is gone wherever anything is
+// painted there afterwards, as a drawing made straight on the window would
+// be; once nothing of it is left the surface removes itself.
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class TSplashSurface : public QWidget {
@@ -17,8 +19,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the first painting on the screen shows of the drawing.
+    QRegion FirstShown() const;
+
     QImage m_canvas;
-    // The part of the canvas that holds the drawing, found at the first paint.
-    QRect m_drawn;
-    bool m_drawnKnown = false;
+    // The part of the drawing still on the screen, once it has been painted.
+    QRegion m_shown;
+    bool m_painted = false;
 };

@@ -23,3 +23,10 @@ ampdesk_test(test_app_configuration app/test_configuration.cpp front/frontfixtur
 
 # Misbehaving instruments against the whole set of windows.
 ampdesk_test(test_app_faults app/test_instrument_faults.cpp front/frontfixture.cpp front/frontfixture.h)
+
+# The built program on an X display with a window manager (scripts/test
+# installs both); a busy machine may take minutes for it.
+ampdesk_test(test_app_window_manager TIMEOUT 600 app/test_window_manager.cpp)
+add_dependencies(test_app_window_manager ampdesk)
+target_compile_definitions(test_app_window_manager PRIVATE
+  "AMPDESK_EXE=\"$<TARGET_FILE:ampdesk>\"")

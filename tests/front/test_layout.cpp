@@ -4,6 +4,7 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "front/eventhook.h"
 #include "front/qofront.h"
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
@@ -13,11 +14,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -101,6 +105,29 @@ TEST_F(LayoutTest, NarrowWideNarrowAndTheWideSizeIsRemembered)
 
     window->wideMN->trigger();
     ExpectWide(1200, 600);
+}
+
+// The title bar changes on the window as it stands: a window withdrawn and
+// mapped again is placed anew by the window manager.
+TEST_F(LayoutTest, ASwitchChangesTheTitleBarWithoutHidingTheWindow)
+{
+    QWindow* native = window->windowHandle();
+    ASSERT_NE(native, nullptr);
+    // The hook outlives the test: the window closes after it.
+    auto hides = std::make_shared<int>(0);
+    InstallEventHook(window.get(), [hides](QEvent* e) {
+        *hides += e->type() == QEvent::Hide;
+        return false;
+    });
+    for (bool wide : {true, false, true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        (wide ? window->wideMN : window->narrowMN)->trigger();
+        EXPECT_EQ(window->windowHandle(), native);
+        EXPECT_EQ(native->flags().testFlag(Qt::WindowMaximizeButtonHint), wide);
+        EXPECT_EQ(native->flags(), window->windowFlags());
+        EXPECT_TRUE(native->isVisible());
+    }
+    EXPECT_EQ(*hides, 0);
 }
 
 TEST_F(LayoutTest, OnlyTheWideWindowGrowsWider)
@@ -296,6 +323,114 @@ TEST_F(LayoutTest, ClicksOnTheDisplaysShowAndHideTheirTraces)
         QTest::mouseClick(t.display, Qt::LeftButton);
         EXPECT_TRUE(*t.shown);
     }
+}
+
+// The start picture on the window's surface, as the screen holds it.
+class SplashLayoutTest : public FrontTest {
+protected:
+    void SetUp() override
+    {
+        FrontTest::SetUp();
+        FirstTimerTick = true;
+        CreateWindow();
+    }
+    // The main timer's first tick draws the picture; the next repaint shows it.
+    void DrawPicture()
+    {
+        ASSERT_TRUE(WaitUntil([] { return !FirstTimerTick; }));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QWidget* Surface() const
+    {
+        return window->centralwidget->findChild<QWidget*>("SplashSurface");
+    }
+    // The client area as the window's backing store holds it, not rendered
+    // afresh.
+    QImage Screen() const
+    {
+        const QPoint at = window->centralwidget->mapTo(window.get(), QPoint());
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), window->centralwidget->width(),
+                         window->centralwidget->height())
+            .toImage();
+    }
+    // The same without any picture.
+    QImage ScreenWithoutPicture()
+    {
+        delete Surface();
+        window->repaint();
+        return Screen();
+    }
+    // The pixels of the area that differ between the two pictures.
+    static int Differing(const QImage& a, const QImage& b, const QRect& area)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    }
+
+    // Where the rectangle, the picture and the marker are drawn.
+    const QRect pictureArea{QPoint(17, 208), QPoint(503, 416)};
+};
+
+// Drawn in the wide layout, the picture stands behind none of the controls
+// there ("Stopped!", "Output", the page control's headers): each of them
+// paints over it from its first painting on.
+TEST_F(SplashLayoutTest, NoControlShowsThePictureBehindItself)
+{
+    Post(fmWideLayout);
+    ASSERT_NO_FATAL_FAILURE(DrawPicture());
+    ASSERT_NE(Surface(), nullptr);
+    const QImage shown = Screen();
+    QList<QWidget*> controls;
+    const auto children =
+        window->centralwidget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children) {
+        if (w != Surface() && w->isVisible() && w->geometry().intersects(pictureArea))
+            controls << w;
+    }
+    ASSERT_TRUE(controls.contains(window->runpan));
+    ASSERT_TRUE(controls.contains(window->Output));
+    ASSERT_TRUE(controls.contains(window->tabInfo));
+    const QImage plain = ScreenWithoutPicture();
+    for (QWidget* w : controls) {
+        EXPECT_EQ(Differing(shown, plain, w->geometry() & pictureArea), 0)
+            << w->objectName().toStdString();
+    }
+}
+
+// Once painted over, a part of the picture is gone for good, whatever paints
+// there; nothing left of it, the surface goes too.
+TEST_F(SplashLayoutTest, ThePictureIsGoneWhereverItIsPaintedOver)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawPicture());
+    const QImage drawn = Screen();
+
+    const QRect part(17, 208, 200, 100);
+    window->centralwidget->repaint(part);
+    const QImage partPainted = Screen();
+    window->centralwidget->repaint(part.adjusted(0, 0, 50, 50));
+    const QImage partPaintedAgain = Screen();
+
+    // A switch to the wide layout and back repaints the whole area.
+    window->wideMN->trigger();
+    window->narrowMN->trigger();
+    QCoreApplication::processEvents();
+    const QImage switched = Screen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Surface(), nullptr);
+
+    // In the narrow layout nothing but the graph stands there.
+    const QImage plain = ScreenWithoutPicture();
+    ASSERT_GT(Differing(drawn, plain, pictureArea), 1000) << "no picture drawn";
+    EXPECT_EQ(Differing(partPainted, plain, part), 0) << "the repainted part";
+    const QRect rest(QPoint(part.right() + 1, pictureArea.top()), pictureArea.bottomRight());
+    EXPECT_EQ(Differing(partPainted, drawn, rest), 0) << "the rest";
+    EXPECT_EQ(Differing(partPaintedAgain, plain, part), 0) << "repainted once more";
+    EXPECT_EQ(Differing(switched, plain, pictureArea), 0) << "after the switches";
 }
 
 class GraphLinkTest : public FrontLinkTest {
