@@ -52,9 +52,11 @@ QRegion TSplashSurface::FirstShown() const
 }
 
 // Every repaint of a control above the surface repaints the surface there
-// first. The first one on the screen shows the drawing; each later one
-// paints over it. A rendering elsewhere (a grab) shows what the screen
-// holds and changes nothing.
+// first. The first one on the screen shows the drawing; the first later one
+// that paints over any of it takes all of it away, so that no fragment of it
+// stays in a gap between controls where nothing else would ever paint. A
+// rendering elsewhere (a grab) shows what the screen holds and changes
+// nothing.
 void TSplashSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -68,14 +70,16 @@ void TSplashSurface::paintEvent(QPaintEvent* event)
     }
     if (!m_painted) {
         m_painted = true;
+        m_drawn = DrawnPart(m_canvas);
         m_shown = event->region() & FirstShown();
         painter.setClipRegion(m_shown);
         painter.drawImage(0, 0, m_canvas);
-    } else {
-        m_shown -= event->region();
+    } else if (event->region().intersects(m_drawn)) {
+        m_shown = QRegion();
     }
     // Nothing of the drawing left: neither its memory nor its place under
-    // every repaint is needed any more.
+    // every repaint is needed any more. Going, the surface has its whole
+    // area repainted, which takes the rest of the drawing off the screen.
     if (m_shown.isEmpty())
         deleteLater();
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The main window's own surface for the one drawing made on it at start: a
 // transparent layer under every control of the client area. The drawing
-// appears once, where no control stands, and is gone wherever anything is
-// painted there afterwards, as a drawing made straight on the window would
-// be; once nothing of it is left the surface removes itself.
+// appears once, where no control stands, and is gone as soon as anything is
+// painted over it afterwards; then the surface removes itself.
 
 #include <QImage>
 #include <QRegion>
@@ -25,5 +24,7 @@ private:
     QImage m_canvas;
     // The part of the drawing still on the screen, once it has been painted.
     QRegion m_shown;
+    // Around all of the drawing, shown or not.
+    QRect m_drawn;
     bool m_painted = false;
 };

@@ -402,35 +402,46 @@ TEST_F(SplashLayoutTest, NoControlShowsThePictureBehindItself)
     }
 }
 
-// Once painted over, a part of the picture is gone for good, whatever paints
-// there; nothing left of it, the surface goes too.
-TEST_F(SplashLayoutTest, ThePictureIsGoneWhereverItIsPaintedOver)
+// The first repaint over any part of the picture takes all of it away (a
+// fragment would otherwise stay in the gaps between controls for good), and
+// the surface goes with it; a repaint beside it changes nothing.
+TEST_F(SplashLayoutTest, ThePictureIsGoneOnceAnyOfItIsPaintedOver)
 {
     ASSERT_NO_FATAL_FAILURE(DrawPicture());
     const QImage drawn = Screen();
 
+    window->centralwidget->repaint(QRect(17, 430, 200, 20));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(Surface(), nullptr) << "a repaint beside the picture";
+    const QImage besidePainted = Screen();
+
     const QRect part(17, 208, 200, 100);
     window->centralwidget->repaint(part);
-    const QImage partPainted = Screen();
-    window->centralwidget->repaint(part.adjusted(0, 0, 50, 50));
-    const QImage partPaintedAgain = Screen();
-
-    // A switch to the wide layout and back repaints the whole area.
-    window->wideMN->trigger();
-    window->narrowMN->trigger();
-    QCoreApplication::processEvents();
-    const QImage switched = Screen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Surface(), nullptr);
+    QCoreApplication::processEvents();
+    const QImage partPainted = Screen();
 
     // In the narrow layout nothing but the graph stands there.
     const QImage plain = ScreenWithoutPicture();
     ASSERT_GT(Differing(drawn, plain, pictureArea), 1000) << "no picture drawn";
-    EXPECT_EQ(Differing(partPainted, plain, part), 0) << "the repainted part";
-    const QRect rest(QPoint(part.right() + 1, pictureArea.top()), pictureArea.bottomRight());
-    EXPECT_EQ(Differing(partPainted, drawn, rest), 0) << "the rest";
-    EXPECT_EQ(Differing(partPaintedAgain, plain, part), 0) << "repainted once more";
-    EXPECT_EQ(Differing(switched, plain, pictureArea), 0) << "after the switches";
+    EXPECT_EQ(Differing(besidePainted, drawn, pictureArea), 0) << "beside the picture";
+    EXPECT_EQ(Differing(partPainted, plain, pictureArea), 0) << "after a part was painted over";
+}
+
+// A switch of layouts repaints the whole area: nothing of the picture is left.
+TEST_F(SplashLayoutTest, ASwitchOfLayoutsTakesThePictureAway)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawPicture());
+    window->wideMN->trigger();
+    window->narrowMN->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Surface(), nullptr);
+    QCoreApplication::processEvents();
+    const QImage switched = Screen();
+    const QImage plain = ScreenWithoutPicture();
+    EXPECT_EQ(Differing(switched, plain, pictureArea), 0);
 }
 
 class GraphLinkTest : public FrontLinkTest {
