@@ -9,7 +9,7 @@ BUILD_DIR="${AMPDESK_BUILD_DIR:-$ROOT/build}"
 # What building and running the program and the simulator need.
 PACKAGES=(
   build-essential cmake ninja-build
-  qtbase5-dev qtbase5-dev-tools
+  qtbase5-dev qtbase5-dev-tools libxcb1-dev
   fonts-dejavu-core
 )
 

@@ -1,6 +1,7 @@
 #include "foundation/qocommon.h"
 #include "front/startup.h"
 #include "platform/cmdline.h"
+#include "platform/desktopdpi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,14 +50,28 @@ int main(int argc, char** argv)
     // made.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-    // The layout is in pixels and the fonts are in points: on a screen of more
-    // than 96 DPI the text would outgrow its controls, so the whole window
-    // is scaled with the screen instead, by the exact factor.
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // The layout is in pixels and the fonts are in points: on a desktop set to
+    // more than 96 DPI the text would outgrow its controls, so the whole
+    // window is scaled instead, by the exact factor. Only a density the
+    // desktop asks for counts. Without one the toolkit would take the
+    // screen's reported size, which is rarely exactly 96 DPI: as a scale
+    // (1.0008 makes every window a pixel larger and blurs every picture) or
+    // for the fonts alone (which outgrow the layout again), so then both
+    // keep the layout's own 96 DPI. The toolkit reads that setting once,
+    // while it starts; programs started from here (the desktop's opener)
+    // must not inherit it.
+    const bool scaled = platform::DesktopFontDpi() > 0;
+    if (scaled) {
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+        QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    } else {
+        qputenv("QT_FONT_DPI", "96");
+    }
     QApplication app(toolkitArgc, argv);
+    if (!scaled)
+        qunsetenv("QT_FONT_DPI");
     SetApplicationIdentity();
     return RunStartup();
 }

@@ -2,6 +2,7 @@ target_sources(ampdesk_core PRIVATE
   platform/blockserial.cpp
   platform/cmdline.cpp
   platform/datetime.cpp
+  platform/desktopdpi.cpp
   platform/guicall.cpp
   platform/inifile.cpp
   platform/numtext.cpp

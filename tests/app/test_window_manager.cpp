@@ -83,7 +83,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartDisplay());
         ASSERT_NO_FATAL_FAILURE(StartWindowManager());
         ASSERT_TRUE(psu.start());
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
     }
 
     void TearDown() override
@@ -103,7 +102,8 @@ protected:
     {
         // -displayfd picks a free display and writes its number.
         display.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+                      {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-dpi",
+                       QString::number(screenDpi), "-nolisten", "tcp"});
         ASSERT_TRUE(display.waitForStarted(StartTimeoutMs));
         QByteArray number;
         ASSERT_TRUE(Eventually(
@@ -275,6 +275,9 @@ protected:
             << "the window manager did not move the window";
     }
 
+    // What the screen reports of itself; the fonts follow it unless the
+    // desktop sets a density of its own.
+    int screenDpi = 96;
     QTemporaryDir home;
     QProcessEnvironment env;
     FakePsu psu;
@@ -288,6 +291,7 @@ protected:
 // gives the layout's size, and the window stays where it is.
 TEST_F(WindowManagerTest, LayoutSwitchesKeepTheirSizeAndTheWindowsPlace)
 {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(Settle());
     const WindowPlace start = Place();
     ASSERT_GT(start.size.width(), 0);
@@ -332,6 +336,38 @@ TEST_F(WindowManagerTest, LayoutSwitchesKeepTheirSizeAndTheWindowsPlace)
         narrow.frame = narrow.client - frameOffset;
         ASSERT_NO_FATAL_FAILURE(ExpectPlace(narrow));
     }
+}
+
+class DesktopDensityTest : public WindowManagerTest {
+protected:
+    DesktopDensityTest() { screenDpi = 144; }
+
+    void EndProgram()
+    {
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(StartTimeoutMs));
+    }
+};
+
+// The window is scaled by the density the desktop sets (Xft.dpi), not by the
+// one the screen reports of its size: that is seldom a round figure, and a
+// factor such as 1.0008 would make the window a pixel larger and blur every
+// picture in it. Unscaled, the fonts keep to the layout's 96 DPI too (the
+// menu bar's height shows it).
+TEST_F(DesktopDensityTest, TheWindowScalesWithTheDesktopsDensityOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_TRUE(Eventually([&] { return Place().size.width() == 520; }, StepTimeoutMs))
+        << "width " << Place().size.width() << " on a screen of " << screenDpi << " DPI";
+    const int menuBarHeight = Place().size.height() - NarrowClientHeight;
+    EXPECT_LT(menuBarHeight, 26) << "fonts of more than 96 DPI";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+
+    ASSERT_TRUE(Run("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                              "Xft.dpi:\t144\n"}));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_TRUE(Eventually([&] { return Place().size.width() == 780; }, StepTimeoutMs))
+        << "width " << Place().size.width() << " at Xft.dpi 144";
 }
 
 } // namespace
