@@ -30,10 +30,10 @@ namespace {
 
 const QString Program = QStringLiteral(AMPDESK_EXE);
 
-// The program hands its readings to the measurement file only once this long
-// has passed since its start (0.0006 day), and waits 300 s for its first
-// hand-over: in between, every reading waits in its memory.
-constexpr int PastFirstSaveGuardMs = 60000;
+// The first periodic hand-over of readings to the measurement file comes 66 s
+// after identification; until then every reading waits in the program's
+// memory, and only the end of the link writes them.
+constexpr int ReadingsBeforeTheEnd = 30;
 
 // A terminal of its own: the program runs as the session leader with the
 // pseudo-terminal's slave as its controlling terminal and standard input,
@@ -151,14 +151,14 @@ struct LoggingRun {
         ASSERT_TRUE(process.waitForStarted(60000));
     }
 
-    // Connected, polled, holding the lock, and long enough under way that
-    // its readings can be handed over.
+    // Connected, polled for a while, holding the lock.
     void waitUntilReadingsAreDue()
     {
         ASSERT_TRUE(psu.waitForLine(QStringLiteral("MEAS:ALL:INFO?"), 60000))
             << "never polled: " << process.readAllStandardError().toStdString();
         EXPECT_TRUE(QFile::exists(lockFile())) << lockFile().toStdString();
-        while (sinceStart.elapsed() < PastFirstSaveGuardMs && process.state() == QProcess::Running)
+        while (readings() < ReadingsBeforeTheEnd && sinceStart.elapsed() < 60000
+               && process.state() == QProcess::Running)
             QThread::msleep(100);
         ASSERT_EQ(process.state(), QProcess::Running);
         // Nothing handed over yet: what the file holds afterwards is what
