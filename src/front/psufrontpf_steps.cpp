@@ -143,7 +143,8 @@ void TPsuFrontpF::vacurvesgDblClick()
     BarsSetByCode = true;
     SetVoltage = StepTable[row].Volt;
     SetCurrent = StepTable[row].Ampe;
-    ApplySetValues(true);
+    // Both of the row's values are where a slow change is to end.
+    ApplySetValuesAs(front::SetApplication::SlowToStep);
     ampssb->setValue(BarPositionOf(SetCurrent, AmpBarScale));
     amped->setText(Format(QStringLiteral("%.3f"), {SetCurrent.load()}));
     voltsb->setValue(BarPositionOf(SetVoltage, VoltBarScale));

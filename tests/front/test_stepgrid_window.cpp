@@ -207,6 +207,34 @@ TEST_F(StepGridTest, ShiftDoubleClickAppliesTheRowAtOnce)
     ProgramRunning = false;
 }
 
+// A row applied while a slow change runs is where the change ends, both of
+// its values, even one that happens to be where the output stands now.
+TEST_F(StepGridTest, ShiftDoubleClickDuringASlowChangeEndsOnTheRowsValues)
+{
+    window->animateMN->setChecked(true);
+    SetTag(window->connectmi, 1);
+    SetVoltage = 1;
+    SetCurrent = 0.1;
+    window->ApplySetValues(false);
+    SetVoltage = 10;
+    SetCurrent = 1;
+    window->ApplySetValues(true);
+    ASSERT_TRUE(SlowChangeActive);
+    const double standsAt = SetCurrent;
+    ASSERT_GT(standsAt, 0.1);
+    LoadSteps({{20, 5, standsAt}});
+    grid()->setCurrentCell(0, RuntimeColumn);
+    ShiftHeld = true;
+    window->vacurvesgDblClick();
+    ShiftHeld = false;
+    for (int reading = 0; reading < 100 && SlowChangeActive; ++reading)
+        ReadingAt(0);
+    EXPECT_FALSE(SlowChangeActive);
+    EXPECT_NEAR(SetVoltage.load(), 5, 1e-9);
+    EXPECT_NEAR(SetCurrent.load(), standsAt, 1e-9);
+    window->animateMN->setChecked(false);
+}
+
 TEST_F(StepGridTest, ADoubleClickOnTheGridWorksOnItsCurrentCell)
 {
     LoadSteps({{10, 1, 0.1}, {20, 5, 0.5}});
