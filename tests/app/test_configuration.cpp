@@ -3,6 +3,7 @@
 // system refuses them.
 #include "front/frontfixture.h"
 
+#include "comm/psucomf.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
@@ -11,7 +12,6 @@
 #include "front/startup.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
-#include "link/psucomf.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
 #include "recording/qosavethu.h"

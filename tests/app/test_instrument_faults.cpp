@@ -5,9 +5,9 @@
 // for it by itself), and connects to a sound instrument afterwards.
 #include "front/frontfixture.h"
 
+#include "comm/psucomf_rules.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
-#include "link/psucomf_rules.h"
 #include "link/qonet.h"
 #include "support/fakepsu.h"
 #include "support/testhelpers.h"

@@ -3,7 +3,7 @@
 // the main window that records what it is posted and runs the delayed
 // measurement countdown as the main window does.
 
-#include "link/psucomf.h"
+#include "comm/psucomf.h"
 #include "support/fakepsu.h"
 
 #include <QStringList>

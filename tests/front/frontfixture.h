@@ -3,9 +3,9 @@
 // communication window, the closing of modal boxes, and a fixture that
 // creates the windows from start values.
 
+#include "comm/psucomf.h"
 #include "front/psufrontpf.h"
 #include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "platform/windowmessages.h"
 #include "support/fakepsu.h"
 
