@@ -4,6 +4,7 @@
 #include "front/frontfixture.h"
 
 #include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
@@ -15,7 +16,6 @@
 #include "link/qonet.h"
 #include "platform/cmdline.h"
 #include "recording/qosavethu.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>

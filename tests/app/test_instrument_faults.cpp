@@ -6,10 +6,10 @@
 #include "front/frontfixture.h"
 
 #include "comm/psucomf_rules.h"
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "link/qonet.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,6 @@
 // The start-up sequence run in-process, with the windows it creates.
 #include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
@@ -8,7 +9,6 @@
 #include "graph/ngraff.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // measurement countdown as the main window does.
 
 #include "comm/psucomf.h"
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -4,10 +4,10 @@
 // creates the windows from start values.
 
 #include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 #include "front/psufrontpf.h"
 #include "graph/ngraff.h"
 #include "platform/windowmessages.h"
-#include "support/fakepsu.h"
 
 #include <QList>
 #include <QUrl>

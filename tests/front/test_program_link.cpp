@@ -4,12 +4,12 @@
 // instrument received while the program ran by its own clock.
 #include "programfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QElapsedTimer>

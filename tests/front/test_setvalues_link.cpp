@@ -4,11 +4,11 @@
 // the instrument received.
 #include "frontfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QElapsedTimer>
