@@ -46,6 +46,8 @@ TEST_F(SlowChangeItemTest, UntickingHalfwaySendsTheTargetAtOnce)
     window->animateMN->trigger();
     ASSERT_TRUE(window->animateMN->isChecked());
     fake->clearReceived();
+    // Halfway, at 7.5 V, the steps go at the link's own pace again.
+    HurrySlowChanges(25);
     TypeVoltage(QStringLiteral("10"), Qt::NoModifier);
     ASSERT_TRUE(fake->waitForLine(SetLine(7.5, 0.1), 60000)) << SetLines().join('\n').toStdString();
     ASSERT_TRUE(SlowChangeActive);

@@ -99,10 +99,12 @@ TEST_F(ProgramLinkTest, ARestartDuringASlowChangeEndsOnTheFirstStepsValues)
     ASSERT_TRUE(fake->waitForLine(SetLine(2, 0.5, true), LinkTimeoutMs));
 
     // Forty seconds on: the next reading enters step 2 with a slow change.
+    HurrySlowChanges(17);
     SendMessage(CommHandle, CommMsg, cmSetProgramClock, 40);
     ASSERT_TRUE(WaitUntil([&] { return ActiveLine == 2 && SlowStepCount >= 17; }, 60000));
     fake->clearReceived();
     window->restartm->trigger();
+    HurrySlowChanges();
 
     ASSERT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
     Pace(600);

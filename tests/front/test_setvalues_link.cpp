@@ -110,6 +110,7 @@ TEST_F(InstrumentTest, SlowChangeFromZeroToTenVoltsInFiftyCommands)
     window->animateMN->setChecked(true);
     Type(window->volted, QStringLiteral("10"));
     // One step per displayed reading, every 190 ms or more: about ten seconds.
+    // The suite's one slow change in real time; the others are hurried.
     ASSERT_TRUE(fake->waitForLine(SetLine(10, 0.1, false), 60000)) << SetLines().size();
     Pace(600);
     QStringList expected;
@@ -136,6 +137,7 @@ protected:
         Pace(300);
         fake->clearReceived();
         window->animateMN->setChecked(true);
+        HurrySlowChanges(5);
         Type(edit, to);
         ASSERT_TRUE(WaitUntil([&] { return SlowStepCount >= 5; }, 30000));
     }
@@ -144,6 +146,7 @@ protected:
     // from the first one that carried `first` (as the command writes it) on.
     QList<double> CommandsUntilTheEnd(const QString& field, double first)
     {
+        HurrySlowChanges();
         EXPECT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
         Pace(600);
         const QString firstText = Format(QStringLiteral("%.3f"), {first});
