@@ -12,18 +12,8 @@
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
-#include <QElapsedTimer>
-#include <QTest>
 
 namespace {
-
-// Lets time pass with the event loop running; paces the test, asserts nothing.
-void Pace(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
-}
 
 QString SetLine(double volt, double amp, bool output)
 {
