@@ -3,9 +3,9 @@
 // platform unless another one is chosen, and the three windows as start-up
 // makes them, the main window shown.
 
+#include "comm/psucomf.h"
 #include "front/psufrontpf.h"
 #include "graph/ngraff.h"
-#include "link/psucomf.h"
 
 #include <QCoreApplication>
 

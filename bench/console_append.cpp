@@ -5,8 +5,8 @@
 //
 //   console_append [--entries N]
 
+#include "comm/psucomf.h"
 #include "foundation/qocommon.h"
-#include "link/psucomf.h"
 #include "platform/numtext.h"
 
 #include <QApplication>

@@ -10,13 +10,13 @@
 // time is part of the figure. With --fake-psu the simulator program runs as a
 // separate process and only the program's own side is counted.
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 #include "platform/windowmessages.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>

@@ -24,77 +24,124 @@ QString InitStringKey(int index)
     return QStringLiteral("InitString") + QString::number(index);
 }
 
+// A value the file holds as an integer count of thousandths.
+template <typename Value>
+struct InThousandths {
+    Value& value;
+};
+
+template <typename Value>
+InThousandths<Value> AsThousandths(Value& value)
+{
+    return {value};
+}
+
+// Every key with the value that holds it, in the file's order: Device, then
+// Program, then the start-up commands, which a save appends to Device. The
+// type of the value decides how the key is read and written; reading and
+// writing both go through this one list.
+template <typename Values, typename Visit>
+void ForEachKey(Values& v, Visit&& visit)
+{
+    visit(Device, QStringLiteral("Address"), v.address);
+    visit(Device, QStringLiteral("Port"), v.port);
+    visit(Device, QStringLiteral("LinuxLockPort"), v.linuxLockPort);
+    visit(Device, QStringLiteral("ResetOnConnect"), v.resetOnConnect);
+    visit(Device, QStringLiteral("RestartProgramAtEnd"), v.restartProgramAtEnd);
+    visit(Device, QStringLiteral("CurrentFilter"), v.currentFilter);
+    visit(Device, QStringLiteral("ConnectAutomatically"), v.connectAutomatically);
+    visit(Device, QStringLiteral("SaveMeasEvery"), v.saveMeasEvery);
+    visit(Device, QStringLiteral("GraphAddEvery"), v.graphAddEvery);
+    visit(Device, QStringLiteral("RestoreDMMSettings"), v.restoreDmmSettings);
+    visit(Device, QStringLiteral("DmmSetAuto"), v.dmmSetAuto);
+    visit(Device, QStringLiteral("DmmSetFunc"), v.dmmSetFunc);
+    visit(Device, QStringLiteral("DmmSetRange"), v.dmmSetRange);
+
+    visit(Program, QStringLiteral("TaskbarVAW"), v.taskbarVAW);
+    visit(Program, QStringLiteral("OnOutClearStat"), v.onOutClearStat);
+    visit(Program, QStringLiteral("DirForSN"), v.dirForSN);
+    visit(Program, QStringLiteral("EnableComm"), v.enableComm);
+    visit(Program, QStringLiteral("WideWindow"), v.wideWindow);
+    visit(Program, QStringLiteral("MonospaceFont"), v.monospaceFont);
+    visit(Program, QStringLiteral("DisplaysFontSize"), v.displaysFontSize);
+    visit(Program, QStringLiteral("DefaultWatt"), AsThousandths(v.defaultWatt));
+    visit(Program, QStringLiteral("ThermCoefA"), v.thermCoefA);
+    visit(Program, QStringLiteral("ThermCoefB"), v.thermCoefB);
+    visit(Program, QStringLiteral("ThermCoefC"), v.thermCoefC);
+
+    for (int i = 0; i < 6; ++i)
+        visit(Device, InitStringKey(i), v.initString[i]);
+}
+
+// Each read takes the value it replaces as the default.
+void Read(const IniFile& ini, const QString& section, const QString& key, QString& value)
+{
+    value = ini.ReadString(section, key, value);
+}
+
+void Read(const IniFile& ini, const QString& section, const QString& key, bool& value)
+{
+    value = ini.ReadBool(section, key, value);
+}
+
+void Read(const IniFile& ini, const QString& section, const QString& key, qint32& value)
+{
+    value = ini.ReadInteger(section, key, value);
+}
+
+void Read(const IniFile& ini, const QString& section, const QString& key, double& value)
+{
+    value = ini.ReadFloat(section, key, value);
+}
+
+void Read(const IniFile& ini, const QString& section, const QString& key,
+          InThousandths<double> value)
+{
+    value.value = 0.001 * ini.ReadInteger(section, key, Thousandths(value.value));
+}
+
+void Write(IniFile& ini, const QString& section, const QString& key, const QString& value)
+{
+    ini.WriteString(section, key, value);
+}
+
+void Write(IniFile& ini, const QString& section, const QString& key, bool value)
+{
+    ini.WriteBool(section, key, value);
+}
+
+void Write(IniFile& ini, const QString& section, const QString& key, qint32 value)
+{
+    ini.WriteInteger(section, key, value);
+}
+
+void Write(IniFile& ini, const QString& section, const QString& key, double value)
+{
+    ini.WriteFloat(section, key, value);
+}
+
+void Write(IniFile& ini, const QString& section, const QString& key,
+           InThousandths<const double> value)
+{
+    ini.WriteInteger(section, key, Thousandths(value.value));
+}
+
 } // namespace
 
 ConfigValues ReadConfigValues(const IniFile& ini, const ConfigValues& defaults)
 {
-    ConfigValues v;
-    const ConfigValues& d = defaults;
-    v.address = ini.ReadString(Device, QStringLiteral("Address"), d.address);
-    v.port = ini.ReadString(Device, QStringLiteral("Port"), d.port);
-    v.linuxLockPort = ini.ReadBool(Device, QStringLiteral("LinuxLockPort"), d.linuxLockPort);
-    for (int i = 0; i < 6; ++i)
-        v.initString[i] = ini.ReadString(Device, InitStringKey(i), d.initString[i]);
-    v.resetOnConnect = ini.ReadBool(Device, QStringLiteral("ResetOnConnect"), d.resetOnConnect);
-    v.restoreDmmSettings =
-        ini.ReadBool(Device, QStringLiteral("RestoreDMMSettings"), d.restoreDmmSettings);
-    v.dmmSetAuto = ini.ReadBool(Device, QStringLiteral("DmmSetAuto"), d.dmmSetAuto);
-    v.dmmSetFunc = ini.ReadInteger(Device, QStringLiteral("DmmSetFunc"), d.dmmSetFunc);
-    v.dmmSetRange = ini.ReadInteger(Device, QStringLiteral("DmmSetRange"), d.dmmSetRange);
-    v.restartProgramAtEnd =
-        ini.ReadBool(Device, QStringLiteral("RestartProgramAtEnd"), d.restartProgramAtEnd);
-    v.currentFilter = ini.ReadBool(Device, QStringLiteral("CurrentFilter"), d.currentFilter);
-    v.connectAutomatically =
-        ini.ReadBool(Device, QStringLiteral("ConnectAutomatically"), d.connectAutomatically);
-    v.saveMeasEvery = ini.ReadInteger(Device, QStringLiteral("SaveMeasEvery"), d.saveMeasEvery);
-    v.graphAddEvery = ini.ReadInteger(Device, QStringLiteral("GraphAddEvery"), d.graphAddEvery);
-
-    v.taskbarVAW = ini.ReadBool(Program, QStringLiteral("TaskbarVAW"), d.taskbarVAW);
-    v.onOutClearStat = ini.ReadBool(Program, QStringLiteral("OnOutClearStat"), d.onOutClearStat);
-    v.dirForSN = ini.ReadBool(Program, QStringLiteral("DirForSN"), d.dirForSN);
-    v.enableComm = ini.ReadBool(Program, QStringLiteral("EnableComm"), d.enableComm);
-    v.wideWindow = ini.ReadBool(Program, QStringLiteral("WideWindow"), d.wideWindow);
-    v.thermCoefA = ini.ReadFloat(Program, QStringLiteral("ThermCoefA"), d.thermCoefA);
-    v.thermCoefB = ini.ReadFloat(Program, QStringLiteral("ThermCoefB"), d.thermCoefB);
-    v.thermCoefC = ini.ReadFloat(Program, QStringLiteral("ThermCoefC"), d.thermCoefC);
-    v.defaultWatt =
-        0.001 * ini.ReadInteger(Program, QStringLiteral("DefaultWatt"), Thousandths(d.defaultWatt));
-    v.displaysFontSize =
-        ini.ReadInteger(Program, QStringLiteral("DisplaysFontSize"), d.displaysFontSize);
-    v.monospaceFont = ini.ReadString(Program, QStringLiteral("MonospaceFont"), d.monospaceFont);
+    ConfigValues v = defaults;
+    ForEachKey(v, [&ini](const QString& section, const QString& key, auto&& value) {
+        Read(ini, section, key, value);
+    });
     return v;
 }
 
 void WriteConfigValues(IniFile& ini, const ConfigValues& v)
 {
-    ini.WriteString(Device, QStringLiteral("Address"), v.address);
-    ini.WriteString(Device, QStringLiteral("Port"), v.port);
-    ini.WriteBool(Device, QStringLiteral("LinuxLockPort"), v.linuxLockPort);
-    ini.WriteBool(Device, QStringLiteral("ResetOnConnect"), v.resetOnConnect);
-    ini.WriteBool(Device, QStringLiteral("RestartProgramAtEnd"), v.restartProgramAtEnd);
-    ini.WriteBool(Device, QStringLiteral("CurrentFilter"), v.currentFilter);
-    ini.WriteBool(Device, QStringLiteral("ConnectAutomatically"), v.connectAutomatically);
-    ini.WriteInteger(Device, QStringLiteral("SaveMeasEvery"), v.saveMeasEvery);
-    ini.WriteInteger(Device, QStringLiteral("GraphAddEvery"), v.graphAddEvery);
-    ini.WriteBool(Device, QStringLiteral("RestoreDMMSettings"), v.restoreDmmSettings);
-    ini.WriteBool(Device, QStringLiteral("DmmSetAuto"), v.dmmSetAuto);
-    ini.WriteInteger(Device, QStringLiteral("DmmSetFunc"), v.dmmSetFunc);
-    ini.WriteInteger(Device, QStringLiteral("DmmSetRange"), v.dmmSetRange);
-
-    ini.WriteBool(Program, QStringLiteral("TaskbarVAW"), v.taskbarVAW);
-    ini.WriteBool(Program, QStringLiteral("OnOutClearStat"), v.onOutClearStat);
-    ini.WriteBool(Program, QStringLiteral("DirForSN"), v.dirForSN);
-    ini.WriteBool(Program, QStringLiteral("EnableComm"), v.enableComm);
-    ini.WriteBool(Program, QStringLiteral("WideWindow"), v.wideWindow);
-    ini.WriteString(Program, QStringLiteral("MonospaceFont"), v.monospaceFont);
-    ini.WriteInteger(Program, QStringLiteral("DisplaysFontSize"), v.displaysFontSize);
-    ini.WriteInteger(Program, QStringLiteral("DefaultWatt"), Thousandths(v.defaultWatt));
-    ini.WriteFloat(Program, QStringLiteral("ThermCoefA"), v.thermCoefA);
-    ini.WriteFloat(Program, QStringLiteral("ThermCoefB"), v.thermCoefB);
-    ini.WriteFloat(Program, QStringLiteral("ThermCoefC"), v.thermCoefC);
-
-    for (int i = 0; i < 6; ++i)
-        ini.WriteString(Device, InitStringKey(i), v.initString[i]);
+    ForEachKey(v, [&ini](const QString& section, const QString& key, const auto& value) {
+        Write(ini, section, key, value);
+    });
 }
 
 QString ChooseMonospaceFont(const QStringList& families, const QString& current)

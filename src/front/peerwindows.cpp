@@ -1,7 +1,7 @@
 #include "front/peerwindows.h"
 
+#include "comm/psucomf.h"
 #include "graph/ngraff.h"
-#include "link/psucomf.h"
 
 #include <QCoreApplication>
 

@@ -2,6 +2,7 @@
 // from the communication window.
 #include "front/psufrontpf.h"
 
+#include "comm/psucomf.h"
 #include "foundation/msgcodes.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
@@ -10,7 +11,6 @@
 #include "front/qofront.h"
 #include "front/timingfile.h"
 #include "front/widgetprops.h"
-#include "link/psucomf.h"
 #include "platform/inifile.h"
 #include "platform/tickclock.h"
 

@@ -1,12 +1,12 @@
 #include "front/startup.h"
 
+#include "comm/psucomf.h"
 #include "foundation/msgcodes.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "foundation/versioninfo.h"
 #include "front/psufrontpf.h"
 #include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
 #include "platform/numtext.h"

@@ -5,14 +5,6 @@ target_sources(ampdesk_core PRIVATE
   link/clnttcpth_meas.cpp
   link/dmmdecode.cpp
   link/identity.cpp
-  link/psucomf.cpp
-  link/psucomf.h
-  link/psucomf.ui
-  link/psucomf_adjust.cpp
-  link/psucomf_console.cpp
-  link/psucomf_requests.cpp
-  link/psucomf_rules.cpp
-  link/psucomf_rules.h
   link/psureply.cpp
   link/qonet.cpp
   link/replytext.cpp

@@ -254,6 +254,24 @@ bool ParseInteger(const QString& text, quint64 positiveLimit, quint64 negativeLi
     return true;
 }
 
+// A signed decimal integer that fits Integer, the lowest value included.
+template <typename Integer>
+bool TryStrToSigned(const QString& text, Integer& value)
+{
+    bool negative = false;
+    quint64 magnitude = 0;
+    const auto max = static_cast<quint64>(std::numeric_limits<Integer>::max());
+    if (!ParseInteger(text, max, max + 1, negative, magnitude))
+        return false;
+    if (!negative)
+        value = static_cast<Integer>(magnitude);
+    else if (magnitude > max)
+        value = std::numeric_limits<Integer>::min();
+    else
+        value = -static_cast<Integer>(magnitude);
+    return true;
+}
+
 } // namespace
 
 QString Format(const QString& fmt, std::initializer_list<FormatArg> args)
@@ -425,14 +443,7 @@ double StrToFloatDef(const QString& text, double fallback)
 
 bool TryStrToInt(const QString& text, int& value)
 {
-    bool negative = false;
-    quint64 magnitude = 0;
-    if (!ParseInteger(text, std::numeric_limits<int>::max(),
-                      static_cast<quint64>(std::numeric_limits<int>::max()) + 1, negative,
-                      magnitude))
-        return false;
-    value = negative ? static_cast<int>(-static_cast<qint64>(magnitude)) : static_cast<int>(magnitude);
-    return true;
+    return TryStrToSigned(text, value);
 }
 
 int StrToIntDef(const QString& text, int fallback)
@@ -443,11 +454,5 @@ int StrToIntDef(const QString& text, int fallback)
 
 bool TryStrToInt64(const QString& text, qint64& value)
 {
-    bool negative = false;
-    quint64 magnitude = 0;
-    const auto max = static_cast<quint64>(std::numeric_limits<qint64>::max());
-    if (!ParseInteger(text, max, max + 1, negative, magnitude))
-        return false;
-    value = negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
-    return true;
+    return TryStrToSigned(text, value);
 }

@@ -3,6 +3,8 @@
 // system refuses them.
 #include "front/frontfixture.h"
 
+#include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
@@ -11,11 +13,9 @@
 #include "front/startup.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
-#include "link/psucomf.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
 #include "recording/qosavethu.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>

@@ -5,11 +5,11 @@
 // for it by itself), and connects to a sound instrument afterwards.
 #include "front/frontfixture.h"
 
+#include "comm/psucomf_rules.h"
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
-#include "link/psucomf_rules.h"
 #include "link/qonet.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // The built program, run as a user runs it.
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QDir>
 #include <QElapsedTimer>

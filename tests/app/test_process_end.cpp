@@ -2,7 +2,7 @@
 // on, asked to end in the ways a user or the system asks: Ctrl+C in its
 // terminal, the terminal closed, TERM; and a file-size limit put on it while
 // it runs.
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QDir>
 #include <QDirIterator>

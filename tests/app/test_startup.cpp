@@ -1,14 +1,14 @@
 // The start-up sequence run in-process, with the windows it creates.
+#include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
 #include "front/psufrontpf.h"
 #include "front/startup.h"
 #include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // window manager shows (the size it grants, where it keeps the frame) is
 // measured with the X tools while the keyboard drives the menus as a user
 // does.
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // the main window that records what it is posted and runs the delayed
 // measurement countdown as the main window does.
 
-#include "link/psucomf.h"
-#include "support/fakepsu.h"
+#include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,9 +2,9 @@
 // commands without a link.
 #include "comm/commfixture.h"
 
+#include "comm/psucomf_rules.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
-#include "link/psucomf_rules.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
 

@@ -8,20 +8,11 @@
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
 
 const QString Idn = QStringLiteral("OWON,SPE6103,SN20260001,FV1.2.3");
-
-// Lets time pass with the event loop running; paces the test, asserts nothing.
-void Pace(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
-}
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // The communication window's rules without a window.
-#include "link/psucomf_rules.h"
+#include "comm/psucomf_rules.h"
 #include "link/qonet.h"
 
 #include <gtest/gtest.h>

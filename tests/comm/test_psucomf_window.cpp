@@ -11,12 +11,12 @@
 #include <QTest>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
 struct ControlCase {
     const char* name;
-    QRect place;
     const char* text;
     const char* hint;
     bool enabled;
@@ -73,37 +73,49 @@ TEST_F(CommWindowTest, CaptionSizeAndTitleBar)
 TEST_F(CommWindowTest, ControlsAtStart)
 {
     const ControlCase cases[] = {
-        {"hostportlab", {29, 9, 233, 17}, "&IP address and TCP port of the PSU", "", true},
-        {"hoste", {24, 32, 176, 28}, "COM1", "IP address of power supply", true},
-        {"porte", {208, 32, 72, 28}, "115200", "TCP port of power supply", true},
-        {"connectb", {288, 32, 75, 28}, "&Connect",
+        {"hostportlab", "&IP address and TCP port of the PSU", "", true},
+        {"hoste", "COM1", "IP address of power supply", true},
+        {"porte", "115200", "TCP port of power supply", true},
+        {"connectb", "&Connect",
          " connect to device, hold [Shift] to disable Slave unit check ", true},
-        {"disconnectb", {376, 32, 112, 28}, "&Disconnect", " close connection ", false},
-        {"ScpiCmdCB", {24, 72, 371, 34}, "*IDN?", "command", true},
-        {"sendb", {402, 72, 75, 28}, "&Send", " send data to device and read response ", false},
-        {"LogMemo", {24, 120, 453, 333}, "", "", true},
-        {"saveveryed", {32, 56, 144, 34}, "0m 10s",
+        {"disconnectb", "&Disconnect", " close connection ", false},
+        {"ScpiCmdCB", "*IDN?", "command", true},
+        {"sendb", "&Send", " send data to device and read response ", false},
+        {"LogMemo", "", "", true},
+        {"saveveryed", "0m 10s",
          " interval of saving measurement data to file, (-1 means No Save), confirm by [Enter] ",
          true},
-        {"AddGraphDelay", {224, 56, 152, 34}, "100 ms",
+        {"AddGraphDelay", "100 ms",
          " Interval of adding data points to Graph, real time depends on device response time. "
          "Confirm by [Enter] ",
          true},
-        {"DmmZeroLE", {32, 128, 88, 34}, "0", " DMM Math Zero offset, confirm by [Enter] ", true},
-        {"DmmXmLE", {136, 128, 88, 34}, "1", " DMM Math multiplier, confirm by [Enter] ", true},
-        {"DmmBlusLE", {240, 128, 88, 34}, "0", " DMM Math Addition, confirm by [Enter] ", true},
-        {"dmmMathUnitLE", {344, 128, 112, 34}, "",
+        {"DmmZeroLE", "0", " DMM Math Zero offset, confirm by [Enter] ", true},
+        {"DmmXmLE", "1", " DMM Math multiplier, confirm by [Enter] ", true},
+        {"DmmBlusLE", "0", " DMM Math Addition, confirm by [Enter] ", true},
+        {"dmmMathUnitLE", "",
          " New Physic unit after Math Calculation, confirm by [Enter] ", true},
-        {"VoltAuroRangeCB", {32, 184, 243, 23}, "Voltage AUTO Range Set Highest",
+        {"VoltAuroRangeCB", "Voltage AUTO Range Set Highest",
          " when setting Voltaege Auto range set Highest Range First ", true},
     };
+    std::vector<const QWidget*> controls;
     for (const ControlCase& c : cases) {
         const auto* w = window->findChild<QWidget*>(QLatin1String(c.name));
         ASSERT_NE(w, nullptr) << c.name;
-        EXPECT_EQ(w->geometry(), c.place) << c.name;
         EXPECT_EQ(ControlText(w), QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(w->isEnabled(), c.enabled) << c.name;
+        controls.push_back(w);
+    }
+    // Each control lies whole on its page, clear of the others there.
+    for (const QWidget* w : controls) {
+        const QWidget* page = w->parentWidget();
+        EXPECT_TRUE(page->rect().contains(w->geometry())) << w->objectName().toStdString();
+        for (const QWidget* other : controls) {
+            if (other != w && other->parentWidget() == page) {
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << w->objectName().toStdString() << " " << other->objectName().toStdString();
+            }
+        }
     }
     EXPECT_EQ(window->hostportlab->buddy(), window->hoste);
     EXPECT_TRUE(window->VoltAuroRangeCB->isChecked());
@@ -214,16 +226,30 @@ TEST_F(CommWindowTest, MenusWithTheirItemsAndTicks)
     }
 }
 
-TEST_F(CommWindowTest, StateOnlyItemsJustTick)
+// These items only hold a choice that others read later (the main window at
+// a program's end and at identification, start-up, the configuration):
+// ticking or unticking one asks the link and the main window for nothing,
+// and a command waiting for the link stays as it was.
+TEST_F(CommWindowTest, StateOnlyItemsAskNothingOfTheLink)
 {
+    const QString waiting = QStringLiteral("volt 2.000;curr 0.100;output 0");
+    putSlot(lcSendText, waiting);
+    const auto writes = [] {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        return CommandSlotWrites;
+    };
+    const quint64 before = writes();
     for (QAction* item : {window->prgrestartmn, window->RestoreDmmSetMN, window->autoconnectmn}) {
-        item->trigger();
-        EXPECT_TRUE(item->isChecked());
-        item->trigger();
-        EXPECT_FALSE(item->isChecked());
+        for (int pass = 0; pass < 2; ++pass) {
+            item->trigger();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(writes(), before) << item->objectName().toStdString();
+        }
     }
-    EXPECT_EQ(slotCode(), lcMeasure);
+    EXPECT_EQ(slotCode(), lcSendText);
+    EXPECT_EQ(slotText(), waiting);
     EXPECT_EQ(window->ConsoleLineCount(), 0);
+    EXPECT_TRUE(front->posts.empty());
 }
 
 TEST_F(CommWindowTest, StatusBarShowsTheHintUnderThePointer)

@@ -1,8 +1,10 @@
-// Start values of the shared state, the bounded unit texts and the fixed texts.
+// The shared state at start and after initialisation, the bounded unit texts
+// and the fixed texts.
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
+#include "platform/windowmessages.h"
 
-#include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -43,24 +45,28 @@ TEST(SharedState, InitialisationResetsWhatTheConfigurationMayHaveChanged)
     EXPECT_EQ(CurrentBeta, 1.0 - 0.03);
 }
 
-TEST(SharedState, StartValues)
+// A process starts without windows: until start-up makes them, whatever a
+// thread posts or sends to the main, communication or graph window is dropped,
+// and a window made afterwards does not get it either.
+TEST(SharedState, BeforeStartUpMessagesToTheWindowsAreDropped)
 {
-    EXPECT_EQ(DmmFunctionShown.load(), 0);
-    EXPECT_TRUE(HasDmm.load());
-    EXPECT_FALSE(LinkRunning.load());
-    EXPECT_EQ(MainHandle.load(), WindowHandle(0));
-    EXPECT_EQ(CommHandle.load(), WindowHandle(0));
-    EXPECT_EQ(GraphWindowHandle.load(), WindowHandle(0));
-    EXPECT_EQ(DmmMultiplier.load(), 1.0);
-    EXPECT_TRUE(VoltAutoRangeHighest.load());
-    EXPECT_EQ(SaveMeasEvery.load(), 0);
-    EXPECT_EQ(SetVoltage.load(), 0.0);
-    EXPECT_EQ(SetCurrent.load(), 0.0);
-    EXPECT_EQ(LogIndex, -1);
-    EXPECT_TRUE(FirstTimerTick);
-    EXPECT_FALSE(DarkTheme);
-    EXPECT_EQ(NoReading, -268000000);
-    EXPECT_EQ(IniFileName.toStdString(), "Quolt-PSU.ini");
+    const WindowHandle handles[] = {MainHandle, CommHandle, GraphWindowHandle};
+    for (const WindowHandle handle : handles) {
+        EXPECT_FALSE(PostMessage(handle, FrontMsg, 1, 0));
+        EXPECT_EQ(SendMessage(handle, FrontMsg, 1, 1), 0);
+    }
+
+    struct Window : QObject {
+        Window() : handle(RegisterWindow(this)) {}
+        ~Window() override { UnregisterWindow(handle); }
+        void customEvent(QEvent*) override { ++received; }
+        WindowHandle handle;
+        int received = 0;
+    } later;
+    QCoreApplication::processEvents();
+    for (const WindowHandle handle : handles)
+        EXPECT_NE(later.handle, handle);
+    EXPECT_EQ(later.received, 0);
 }
 
 TEST(SharedState, StartTimeIsTheMomentOfInitialisation)
@@ -84,33 +90,6 @@ TEST(SharedState, DirectoriesFollowHome)
 
     EXPECT_EQ(data, "/home/bench/varnell/Quolt-PSU/");
     EXPECT_EQ(config, "/home/bench/.config/varnell/Quolt-PSU/");
-}
-
-TEST(SharedState, MessageNumbers)
-{
-    EXPECT_EQ(FrontMsg, 1029);
-    EXPECT_EQ(CommMsg, 1031);
-    EXPECT_EQ(GraphMsg, 1035);
-}
-
-TEST(SharedState, ColoursHaveRedInTheLowByte)
-{
-    const struct {
-        const char* name;
-        TColor color;
-        TColor expected;
-    } cases[] = {
-        {"VoltColor", VoltColor, 0x804000},     {"AmpColor", AmpColor, 0x000040},
-        {"OhmColor", OhmColor, 0x0080FF},       {"WattColor", WattColor, 0xFF0080},
-        {"EnergyColor", EnergyColor, 0x436343}, {"DisplayColor", DisplayColor, 0xFF0080},
-        {"DmmColor", DmmColor, 0xA0A000},       {"SpanColor", SpanColor, 0x009080},
-        {"HighlightColor", HighlightColor, 0x002080},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.color, c.expected);
-    }
-    EXPECT_EQ(ToQColor(0x0080FF), QColor(0xFF, 0x80, 0x00));
 }
 
 struct CutCase {

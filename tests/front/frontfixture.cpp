@@ -8,6 +8,7 @@
 #include "graph/qograf.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
+#include "platform/tickclock.h"
 #include "support/testhelpers.h"
 
 #include <QAbstractButton>
@@ -223,6 +224,35 @@ QStringList FrontLinkTest::SetLines() const
             lines << line;
     }
     return lines;
+}
+
+void FrontLinkTest::HurrySlowChanges(int untilStep)
+{
+    m_hurryUntilStep = untilStep;
+    fake->setLineHook([this](const QString& line) {
+        if (line.startsWith(QStringLiteral("volt ")))
+            QMetaObject::invokeMethod(&m_stepReceipts, [this] { StepReceived(); },
+                                      Qt::QueuedConnection);
+    });
+}
+
+// Moves the clock only while every command written was taken: the next
+// reading is then shown after the link has fetched the step just made, so
+// no step is overwritten in the command slot before it was sent.
+void FrontLinkTest::StepReceived()
+{
+    if (!SlowChangeActive || SlowStepCount >= m_hurryUntilStep)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        if (PendingCommand != lcMeasure)
+            return;
+    }
+    // A little more than the least time between two displayed readings.
+    AdvanceTickClock(200);
+    // The link waits in real time for its next measurement; a write of the
+    // slot ends the wait. Between commands the slot holds lcMeasure anyway.
+    WriteCommandSlot(lcMeasure);
 }
 
 void FrontLinkTest::ConnectFromMenu(const FakePsuOptions& options)

@@ -3,11 +3,12 @@
 // communication window, the closing of modal boxes, and a fixture that
 // creates the windows from start values.
 
+#include "comm/psucomf.h"
+#include "fakepsu/fakepsu.h"
 #include "front/psufrontpf.h"
+#include "front/setvalues.h"
 #include "graph/ngraff.h"
-#include "link/psucomf.h"
 #include "platform/windowmessages.h"
-#include "support/fakepsu.h"
 
 #include <QList>
 #include <QUrl>
@@ -112,8 +113,23 @@ protected:
     void ConnectFromMenu(const FakePsuOptions& options);
     // The set-value lines ("volt …") the simulator has received, in order.
     QStringList SetLines() const;
+    // Hurries the slow changes of this test. A change makes one step per
+    // displayed reading, and the link shows a reading at most every 190 ms of
+    // its tick clock; once the instrument has received a step, this moves the
+    // tick clock on by that much and wakes the link, so that the next step
+    // follows at once. The commands are those of a change in real time. Only
+    // the steps up to `untilStep` of a change are hurried; later ones go at
+    // the link's own pace, so that a test can act in the middle of a change.
+    void HurrySlowChanges(int untilStep = front::SlowChangeSteps);
 
     std::unique_ptr<FakePsu> fake;
+
+private:
+    void StepReceived();
+    int m_hurryUntilStep = 0;
+    // Context of the queued calls from the simulator's thread; they end with
+    // the fixture.
+    QObject m_stepReceipts;
 };
 
 // Clicks a radio item on its indicator: a radio button takes a click on its

@@ -5,10 +5,8 @@
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTest>
 
 namespace {
 
@@ -25,14 +23,6 @@ protected:
         CreateWindow();
         QApplication::setActiveWindow(window.get());
     }
-
-    void TypeVoltage(const QString& text, Qt::KeyboardModifiers enter)
-    {
-        window->volted->setFocus();
-        window->volted->clear();
-        QTest::keyClicks(window->volted, text);
-        QTest::keyClick(window->volted, Qt::Key_Return, enter);
-    }
 };
 
 TEST_F(SlowChangeItemTest, UntickingHalfwaySendsTheTargetAtOnce)
@@ -41,12 +31,14 @@ TEST_F(SlowChangeItemTest, UntickingHalfwaySendsTheTargetAtOnce)
     ASSERT_FALSE(HasFatalFailure());
     QApplication::setActiveWindow(window.get());
     // Shift+Enter sets 5 V at once, then the slow change runs towards 10 V.
-    TypeVoltage(QStringLiteral("5"), Qt::ShiftModifier);
+    TypeAndEnter(window->volted, QStringLiteral("5"), Qt::ShiftModifier);
     ASSERT_TRUE(fake->waitForLine(SetLine(5, 0.1), LinkTimeoutMs));
     window->animateMN->trigger();
     ASSERT_TRUE(window->animateMN->isChecked());
     fake->clearReceived();
-    TypeVoltage(QStringLiteral("10"), Qt::NoModifier);
+    // Halfway, at 7.5 V, the steps go at the link's own pace again.
+    HurrySlowChanges(25);
+    TypeAndEnter(window->volted, QStringLiteral("10"));
     ASSERT_TRUE(fake->waitForLine(SetLine(7.5, 0.1), 60000)) << SetLines().join('\n').toStdString();
     ASSERT_TRUE(SlowChangeActive);
     ASSERT_LT(SlowStepCount, 49);
@@ -57,9 +49,7 @@ TEST_F(SlowChangeItemTest, UntickingHalfwaySendsTheTargetAtOnce)
     EXPECT_EQ(SetVoltage.load(), 10);
     ASSERT_TRUE(fake->waitForLine(SetLine(10, 0.1), LinkTimeoutMs));
     // Further readings make no more steps.
-    QElapsedTimer paced;
-    paced.start();
-    WaitUntil([&] { return paced.elapsed() >= 800; }, 2000);
+    Pace(800);
     const QStringList lines = SetLines();
     EXPECT_EQ(lines.last(), SetLine(10, 0.1));
     EXPECT_EQ(lines.count(SetLine(10, 0.1)), 1);

@@ -2,10 +2,10 @@
 // leave in it while the readings go on.
 #include "frontfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QLabel>

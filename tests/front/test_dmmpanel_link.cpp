@@ -3,13 +3,13 @@
 // identification, and the page following the instrument's readings.
 #include "frontfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "foundation/qopaths.h"
 #include "front/qofront.h"
 #include "front/radiogroup.h"
 #include "link/qonet.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QLabel>

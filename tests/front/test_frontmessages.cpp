@@ -6,6 +6,7 @@
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "graph/qograf.h"
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
@@ -18,6 +19,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -224,6 +227,40 @@ TEST_F(FrontTest, DecimalSeparatorIsForcedBackAndReported)
                     .match(window->frontstb->currentMessage())
                     .hasMatch())
         << window->frontstb->currentMessage().toStdString();
+}
+
+// The windows share one event queue, and each takes only its own message
+// number (1029, 1031 and 1035 by design): a code posted with another window's
+// number does nothing, and none of them is taken by two windows.
+TEST_F(FrontTest, EachWindowTakesOnlyItsOwnMessageNumber)
+{
+    CreateWindow();
+    struct Effect {
+        const char* window;
+        WindowHandle handle;
+        int own;
+        qint64 code;
+        std::function<void()> undo;
+        std::function<bool()> seen;
+    };
+    const Effect effects[] = {
+        {"main", MainHandle, 1029, fmGraphPaused, [&] { window->freezel->hide(); },
+         [&] { return !window->freezel->isHidden(); }},
+        {"communication", CommHandle, 1031, cmLoggingOff,
+         [&] { comm->logingmi->setChecked(true); }, [&] { return !comm->logingmi->isChecked(); }},
+        {"graph", GraphWindowHandle, 1035, gmRepaint, [] { LastIndex = -99; },
+         [] { return LastIndex != -99; }},
+    };
+    for (const Effect& e : effects) {
+        for (int number : {1029, 1031, 1035}) {
+            SCOPED_TRACE(testing::Message() << e.window << " window, message " << number);
+            e.undo();
+            ASSERT_FALSE(e.seen());
+            EXPECT_TRUE(PostMessage(e.handle, number, e.code, 0));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(e.seen(), number == e.own);
+        }
+    }
 }
 
 TEST_F(FrontTest, GraphPauseLabelAndShowingTheGraph)

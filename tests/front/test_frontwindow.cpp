@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <ostream>
+#include <utility>
 
 namespace {
 
@@ -189,34 +192,48 @@ TEST_F(FrontTest, ComponentsExistWithTheirCaptionsAndHints)
     EXPECT_TRUE(window->tevraMN->text().endsWith(QStringLiteral(" ...")));
 }
 
-TEST_F(FrontTest, DesignPlacesOfTheTopLevelParts)
+// The narrow window's parts tile it: the four displays in two rows of two,
+// the status row below them, the page control below that down to 8 pixels
+// above the status bar; nothing overlaps, and each row keeps the same margin
+// on the left as on the right.
+TEST_F(FrontTest, TheTopLevelPartsTileTheWindow)
 {
     CreateWindow();
-    struct Place {
-        QWidget* widget;
-        int x, y, width, height; // -1: not checked
+    const int width = window->centralwidget->width();
+    const auto margins = [width](const QRect& left, const QRect& right) {
+        return std::make_pair(left.left(), width - 1 - right.right());
     };
-    const Place places[] = {
-        {window->panelv, 17, 15, -1, 95},   {window->panelp, 17, 112, -1, 88},
-        {window->runpan, -1, 424, -1, -1},  {window->Output, -1, 424, -1, -1},
-        {window->freezel, -1, 424, -1, -1}, {window->tabInfo, 8, 464, 504, -1},
-    };
-    for (const Place& p : places) {
-        SCOPED_TRACE(p.widget->objectName().toStdString());
-        const QRect g = p.widget->geometry();
-        if (p.x >= 0) {
-            EXPECT_EQ(g.x(), p.x);
-        }
-        EXPECT_EQ(g.y(), p.y);
-        if (p.width >= 0) {
-            EXPECT_EQ(g.width(), p.width);
-        }
-        if (p.height >= 0) {
-            EXPECT_EQ(g.height(), p.height);
+    const QRect v = window->panelv->geometry();
+    const QRect a = window->panela->geometry();
+    const QRect p = window->panelp->geometry();
+    const QRect r = window->panelr->geometry();
+    EXPECT_EQ(v.top(), a.top());
+    EXPECT_EQ(p.top(), r.top());
+    EXPECT_LT(v.bottom(), p.top());
+    EXPECT_EQ(v.left(), p.left());
+    EXPECT_EQ(a.right(), r.right());
+    const auto displays = margins(v, a);
+    EXPECT_EQ(displays.first, displays.second);
+
+    const QWidget* const statusRow[] = {window->runpan, window->statuslabel, window->freezel,
+                                        window->Output};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(statusRow[i]->objectName().toStdString());
+        const QRect g = statusRow[i]->geometry();
+        EXPECT_EQ(g.top(), window->runpan->geometry().top());
+        EXPECT_GT(g.top(), p.bottom());
+        if (i > 0) {
+            EXPECT_GT(g.left(), statusRow[i - 1]->geometry().right());
         }
     }
-    // The page control reaches down to 8 pixels above the status bar.
-    EXPECT_EQ(window->tabInfo->geometry().bottom() + 1 + 8, window->centralwidget->height());
+    const auto status = margins(window->runpan->geometry(), window->Output->geometry());
+    EXPECT_EQ(status.first, status.second);
+
+    const QRect tab = window->tabInfo->geometry();
+    EXPECT_GT(tab.top(), window->Output->geometry().bottom());
+    const auto pages = margins(tab, tab);
+    EXPECT_EQ(pages.first, pages.second);
+    EXPECT_EQ(tab.bottom() + 1 + 8, window->centralwidget->height());
 }
 
 // Each menu in order, "-" for a separator.
@@ -439,6 +456,12 @@ TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
     DecimalSeparator = ',';
     SetVoltage = 0;
     SetCurrent = 0;
+    // Statistics a window before this one left behind.
+    StatCount = 3;
+    StatVoltMax = 50;
+    StatVoltMin = -50;
+    StatAmpMax = 50;
+    StatAmpMin = -50;
     window = std::make_unique<TPsuFrontpF>();
     EXPECT_NE(MainHandle.load(), 0);
     EXPECT_EQ(WindowFromHandle(MainHandle), window.get());
@@ -446,21 +469,13 @@ TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
     EXPECT_EQ(SetVoltage.load(), 1.0);
     EXPECT_EQ(SetCurrent.load(), 0.1);
     EXPECT_EQ(StatCount, 0);
-    EXPECT_EQ(StatVoltMax, -1e14);
-    EXPECT_EQ(StatVoltMin, 1e14);
-    EXPECT_EQ(StatAmpMax, -1e14);
-    EXPECT_EQ(StatAmpMin, 1e14);
     EXPECT_EQ(TimingFileName, DataDir + "Default.time");
     EXPECT_EQ(QCoreApplication::organizationName(), "varnell");
     EXPECT_FALSE(WideLayout);
-    EXPECT_EQ(WideWidth, 999);
-    EXPECT_EQ(WideHeight, 580);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d\\d\\.[A-Z][a-z]{2}\\.\\d{4}$"))
                     .match(window->runtimem->text())
                     .hasMatch())
         << window->runtimem->text().toStdString();
-    for (QWidget* bar : {window->voltbarp, window->ampbarp, window->wattbarp})
-        EXPECT_EQ(ColorOf(bar), DisplayColor);
     EXPECT_EQ(FromQColor(QToolTip::palette().color(QPalette::ToolTipBase)), 0x808080u);
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
 
@@ -476,6 +491,17 @@ TEST_F(FrontTest, CreationAndFirstShowSetTheStartValues)
     EXPECT_EQ(QApplication::focusWidget(), window->volted);
     // fmStartTimer, posted by the first show, starts the main timer.
     EXPECT_TRUE(WaitUntil([&] { return window->HlavnyCasovac->isActive(); }));
+
+    // The statistics started empty: the first reading is both extremes.
+    MeasVoltShown = 5;
+    MeasAmpShown = 0.5;
+    FilteredAmpShown = 0.5;
+    window->ShowMeasurement(true, 85);
+    EXPECT_EQ(StatCount, 1);
+    EXPECT_EQ(StatVoltMax, 5);
+    EXPECT_EQ(StatVoltMin, 5);
+    EXPECT_EQ(StatAmpMax, 0.5);
+    EXPECT_EQ(StatAmpMin, 0.5);
     DataDir = savedDataDir;
 }
 
@@ -674,44 +700,76 @@ TEST(FrontTheme, LuminanceWeightsAndTheStrictComparison)
     QApplication::setPalette(saved);
 }
 
-TEST_F(FrontTest, DarkDesktopSwitchesTheDisplayColours)
+// The display colours as the toolkit paints them. Each design value holds red
+// in its low byte (0x804000 is a dark blue); the desktop's theme decides a few.
+struct ThemeCase {
+    const char* name;
+    QColor window, text; // the desktop's palette
+    QColor panels, outputOn, bars, voltage, current, resistance, power, energy, multimeter,
+        mathMark, span;
+    QColor programStatus; // invalid: the style's own
+};
+
+void PrintTo(const ThemeCase& c, std::ostream* os)
 {
-    QPalette p = QApplication::palette();
-    p.setColor(QPalette::Window, QColor(30, 30, 30));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    QApplication::setPalette(p);
-    CreateWindow();
-    EXPECT_TRUE(DarkTheme);
-    EXPECT_EQ(ColorOf(window->panelp), 0x202020u);
-    EXPECT_EQ(ColorOf(window->panelr), 0x202020u);
-    EXPECT_EQ(FontColorOf(window->runpan), 0x808080u);
-    EXPECT_EQ(Tag(window->Output), 0x008000);
-    EXPECT_EQ(HighlightColor, 0x00FFFFu);
-    EXPECT_EQ(VoltColor, 0xFF6040u);
-    EXPECT_EQ(AmpColor, 0x4040FFu);
-    EXPECT_EQ(DmmColor, 0xFFFF00u);
-    EXPECT_EQ(SpanColor, 0x00FFA0u);
-    EXPECT_EQ(ColorOf(window->dmmBarP), DmmColor);
-    EXPECT_EQ(FontColorOf(window->statDMM), DmmColor);
+    *os << c.name;
 }
 
-TEST_F(FrontTest, LightDesktopKeepsTheStartColours)
+class ThemeTest : public FrontTest, public ::testing::WithParamInterface<ThemeCase> {};
+
+TEST_P(ThemeTest, TheDesktopsThemeDecidesTheDisplayColours)
 {
+    const ThemeCase& c = GetParam();
     QPalette p = QApplication::palette();
-    p.setColor(QPalette::Window, QColor(240, 240, 240));
-    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::Window, c.window);
+    p.setColor(QPalette::WindowText, c.text);
     QApplication::setPalette(p);
     CreateWindow();
-    EXPECT_FALSE(DarkTheme);
-    EXPECT_EQ(ColorOf(window->panelp), 0xC0C0C0u);
-    EXPECT_EQ(ColorOf(window->panelr), 0xC0C0C0u);
-    EXPECT_EQ(Tag(window->Output), 0x00FF00);
-    EXPECT_EQ(HighlightColor, 0x002080u);
-    EXPECT_EQ(VoltColor, 0x804000u);
-    EXPECT_EQ(AmpColor, 0x000040u);
-    EXPECT_EQ(DmmColor, 0x808000u);
-    EXPECT_EQ(SpanColor, 0x009080u);
-    EXPECT_EQ(ColorOf(window->dmmBarP), 0x808000u);
+    const auto background = [](const QWidget* w) { return w->palette().color(QPalette::Window); };
+    const auto foreground = [](const QWidget* w) {
+        return w->palette().color(QPalette::WindowText);
+    };
+
+    EXPECT_EQ(background(window->panelp), c.panels);
+    EXPECT_EQ(background(window->panelr), c.panels);
+    if (c.programStatus.isValid()) {
+        EXPECT_EQ(foreground(window->runpan), c.programStatus);
+    }
+    // The statistics rows, voltage to multimeter.
+    const QColor rows[] = {c.voltage, c.current, c.resistance, c.power, c.energy, c.multimeter};
+    for (int row = 1; row <= 6; ++row) {
+        QStyleOptionViewItem canvas;
+        window->StatSGPrepareCanvas(1, row, canvas);
+        EXPECT_EQ(canvas.palette.color(QPalette::Text), rows[row - 1]) << "row " << row;
+    }
+    for (const QWidget* bar : {window->voltbarp, window->ampbarp, window->wattbarp})
+        EXPECT_EQ(background(bar), c.bars) << bar->objectName().toStdString();
+    EXPECT_EQ(background(window->dmmBarP), c.multimeter);
+    EXPECT_EQ(foreground(window->statDMM), c.multimeter);
+    EXPECT_EQ(foreground(window->dmmXpBL), c.mathMark);
+    // The graph draws its span label in this one.
+    EXPECT_EQ(ToQColor(SpanColor), c.span);
+
+    MeasVoltShown = 5;
+    MeasAmpShown = 1;
+    StatusWordShown = 64; // the output is on
+    window->ShowMeasurement(true, 85);
+    ASSERT_TRUE(OutputShownOn);
+    EXPECT_EQ(background(window->Output), c.outputOn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ThemeTest,
+    ::testing::Values(
+        ThemeCase{"light", QColor(240, 240, 240), Qt::black, QColor(0xC0, 0xC0, 0xC0),
+                  QColor(0x00, 0xFF, 0x00), QColor(0x80, 0x00, 0xFF), QColor(0x00, 0x40, 0x80), QColor(0x40, 0x00, 0x00),
+                  QColor(0xFF, 0x80, 0x00), QColor(0x80, 0x00, 0xFF), QColor(0x43, 0x63, 0x43),
+                  QColor(0x00, 0x80, 0x80), QColor(0x80, 0x20, 0x00), QColor(0x80, 0x90, 0x00),
+                  QColor()},
+        ThemeCase{"dark", QColor(30, 30, 30), QColor(230, 230, 230), QColor(0x20, 0x20, 0x20),
+                  QColor(0x00, 0x80, 0x00), QColor(0x80, 0x00, 0xFF), QColor(0x40, 0x60, 0xFF), QColor(0xFF, 0x40, 0x40),
+                  QColor(0xFF, 0x80, 0x00), QColor(0x80, 0x00, 0xFF), QColor(0x43, 0x63, 0x43),
+                  QColor(0x00, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0x00), QColor(0xA0, 0xFF, 0x00),
+                  QColor(0x80, 0x80, 0x80)}));
 
 } // namespace

@@ -2,13 +2,13 @@
 // and the main window's graph options.
 #include "frontfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "front/eventhook.h"
 #include "front/qofront.h"
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QHeaderView>

@@ -4,26 +4,16 @@
 // instrument received while the program ran by its own clock.
 #include "programfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
-#include <QElapsedTimer>
-#include <QTest>
 
 namespace {
-
-// Lets time pass with the event loop running; paces the test, asserts nothing.
-void Pace(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
-}
 
 QString SetLine(double volt, double amp, bool output)
 {
@@ -99,10 +89,12 @@ TEST_F(ProgramLinkTest, ARestartDuringASlowChangeEndsOnTheFirstStepsValues)
     ASSERT_TRUE(fake->waitForLine(SetLine(2, 0.5, true), LinkTimeoutMs));
 
     // Forty seconds on: the next reading enters step 2 with a slow change.
+    HurrySlowChanges(17);
     SendMessage(CommHandle, CommMsg, cmSetProgramClock, 40);
     ASSERT_TRUE(WaitUntil([&] { return ActiveLine == 2 && SlowStepCount >= 17; }, 60000));
     fake->clearReceived();
     window->restartm->trigger();
+    HurrySlowChanges();
 
     ASSERT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
     Pace(600);

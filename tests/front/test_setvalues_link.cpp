@@ -4,14 +4,13 @@
 // the instrument received.
 #include "frontfixture.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -22,14 +21,6 @@
 namespace {
 
 constexpr int LinkTimeoutMs = 15000;
-
-// Lets time pass with the event loop running; paces the test, asserts nothing.
-void Pace(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
-}
 
 QString SetLine(double volt, double amp, bool output)
 {
@@ -70,21 +61,12 @@ protected:
         return arrived;
     }
 
-    static void Type(QLineEdit* edit, const QString& text,
-                     Qt::KeyboardModifiers enter = Qt::NoModifier)
-    {
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return, enter);
-    }
-
 };
 
 TEST_F(InstrumentTest, EnterSendsTheTypedValueOnce)
 {
     Connect();
-    Type(window->volted, QStringLiteral("12.345"));
+    TypeAndEnter(window->volted, QStringLiteral("12.345"));
     ASSERT_TRUE(Received(SetLine(12.345, 0.1, false)));
     EXPECT_EQ(SetLines(), QStringList{SetLine(12.345, 0.1, false)});
     EXPECT_EQ(window->voltsb->value(), 123);
@@ -95,7 +77,7 @@ TEST_F(InstrumentTest, ShiftEnterPassesTheSlowChange)
 {
     Connect();
     window->animateMN->setChecked(true);
-    Type(window->amped, QStringLiteral("1.5"), Qt::ShiftModifier);
+    TypeAndEnter(window->amped, QStringLiteral("1.5"), Qt::ShiftModifier);
     ASSERT_TRUE(Received(SetLine(1, 1.5, false)));
     EXPECT_EQ(SetLines(), QStringList{SetLine(1, 1.5, false)});
 }
@@ -103,13 +85,14 @@ TEST_F(InstrumentTest, ShiftEnterPassesTheSlowChange)
 TEST_F(InstrumentTest, SlowChangeFromZeroToTenVoltsInFiftyCommands)
 {
     Connect();
-    Type(window->volted, QStringLiteral("0"), Qt::ShiftModifier);
+    TypeAndEnter(window->volted, QStringLiteral("0"), Qt::ShiftModifier);
     ASSERT_TRUE(Received(SetLine(0, 0.1, false)));
     fake->clearReceived();
 
     window->animateMN->setChecked(true);
-    Type(window->volted, QStringLiteral("10"));
+    TypeAndEnter(window->volted, QStringLiteral("10"));
     // One step per displayed reading, every 190 ms or more: about ten seconds.
+    // The suite's one slow change in real time; the others are hurried.
     ASSERT_TRUE(fake->waitForLine(SetLine(10, 0.1, false), 60000)) << SetLines().size();
     Pace(600);
     QStringList expected;
@@ -131,12 +114,13 @@ protected:
     void StartSlowChange(QLineEdit* edit, const QString& from, const QString& to)
     {
         Connect();
-        Type(edit, from, Qt::ShiftModifier);
+        TypeAndEnter(edit, from, Qt::ShiftModifier);
         ASSERT_TRUE(WaitUntil([&] { return !SetLines().isEmpty(); }, LinkTimeoutMs));
         Pace(300);
         fake->clearReceived();
         window->animateMN->setChecked(true);
-        Type(edit, to);
+        HurrySlowChanges(5);
+        TypeAndEnter(edit, to);
         ASSERT_TRUE(WaitUntil([&] { return SlowStepCount >= 5; }, 30000));
     }
 
@@ -144,6 +128,7 @@ protected:
     // from the first one that carried `first` (as the command writes it) on.
     QList<double> CommandsUntilTheEnd(const QString& field, double first)
     {
+        HurrySlowChanges();
         EXPECT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
         Pace(600);
         const QString firstText = Format(QStringLiteral("%.3f"), {first});
@@ -195,7 +180,7 @@ TEST_P(SlowChangeSideTest, ALowerValueEndsTheChangeThere)
     QLineEdit* edit = c.current ? window->amped : window->volted;
     StartSlowChange(edit, QStringLiteral("0"), QString::fromLatin1(c.target));
     const double stood = c.current ? SetCurrent : SetVoltage;
-    Type(edit, QString::fromLatin1(c.givenText));
+    TypeAndEnter(edit, QString::fromLatin1(c.givenText));
     const QList<double> values =
         CommandsUntilTheEnd(QString::fromLatin1(c.current ? "curr " : "volt "),
                             stood + (c.given - stood) * 0.02);
@@ -275,12 +260,12 @@ TEST_F(InstrumentTest, AThirtyVoltModelTakesUpToOnePointOneTimesItsMaximum)
 {
     Connect(QStringLiteral("SPE3103"));
     ASSERT_EQ(window->voltsb->maximum(), 302);
-    Type(window->volted, QStringLiteral("32"));
+    TypeAndEnter(window->volted, QStringLiteral("32"));
     ASSERT_TRUE(Received(SetLine(32, 0.1, false)));
     EXPECT_EQ(window->voltsb->value(), 302);
     EXPECT_EQ(window->volted->text(), "32");
 
-    Type(window->volted, QStringLiteral("34"));
+    TypeAndEnter(window->volted, QStringLiteral("34"));
     ASSERT_TRUE(Received(SetLine(30, 0.1, false)));
     EXPECT_EQ(window->voltsb->value(), 300);
     EXPECT_EQ(window->volted->text(), "30");
@@ -289,13 +274,13 @@ TEST_F(InstrumentTest, AThirtyVoltModelTakesUpToOnePointOneTimesItsMaximum)
 
 TEST_F(InstrumentTest, AValueTypedBeforeIdentificationIsZero)
 {
-    Type(window->volted, QStringLiteral("5"));
+    TypeAndEnter(window->volted, QStringLiteral("5"));
     EXPECT_EQ(SetVoltage.load(), 0);
     EXPECT_EQ(window->volted->text(), "0");
     Connect();
     // Nothing was queued without a link; the next application carries the 0.
     window->amped->setFocus();
-    Type(window->amped, QStringLiteral("0.2"), Qt::ShiftModifier);
+    TypeAndEnter(window->amped, QStringLiteral("0.2"), Qt::ShiftModifier);
     ASSERT_TRUE(Received(SetLine(0, 0.2, false)));
     EXPECT_EQ(SetLines(), QStringList{SetLine(0, 0.2, false)});
 }

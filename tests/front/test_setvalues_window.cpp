@@ -36,15 +36,6 @@ protected:
         Post(fmIdentified);
     }
 
-    static void Type(QLineEdit* edit, const QString& text,
-                     Qt::KeyboardModifiers enter = Qt::NoModifier)
-    {
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return, enter);
-    }
-
     static void Wheel(QWidget* widget, int angle)
     {
         const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -95,7 +86,7 @@ TEST_F(SetValuesTest, EnterTakesTheTypedVoltageWithinTheModelsLimit)
         else
             DisplayMaxVolt = 0;
         sent.received.clear();
-        Type(window->volted, QString::fromUtf8(c.typed));
+        TypeAndEnter(window->volted, QString::fromUtf8(c.typed));
         EXPECT_EQ(SetVoltage.load(), c.setVoltage);
         EXPECT_EQ(window->volted->text(), c.shown);
         EXPECT_EQ(window->voltsb->value(), c.bar);
@@ -107,11 +98,11 @@ TEST_F(SetValuesTest, EnterTakesTheTypedVoltageWithinTheModelsLimit)
 TEST_F(SetValuesTest, EnterInTheCurrentEdit)
 {
     Identify(30, 5);
-    Type(window->amped, QStringLiteral("1,519"));
+    TypeAndEnter(window->amped, QStringLiteral("1,519"));
     EXPECT_EQ(SetCurrent.load(), 1.519);
     EXPECT_EQ(window->amped->text(), "1.519");
     EXPECT_EQ(window->ampssb->value(), 151);
-    Type(window->amped, QStringLiteral("9"));
+    TypeAndEnter(window->amped, QStringLiteral("9"));
     EXPECT_EQ(SetCurrent.load(), 5);
     EXPECT_EQ(window->ampssb->value(), 500);
     EXPECT_EQ(Applied(), 2);
@@ -131,10 +122,10 @@ TEST_F(SetValuesTest, EnterStartsASlowChangeShiftEnterAppliesAtOnce)
 {
     Identify(30, 5);
     window->animateMN->setChecked(true);
-    Type(window->volted, QStringLiteral("0"), Qt::ShiftModifier);
+    TypeAndEnter(window->volted, QStringLiteral("0"), Qt::ShiftModifier);
     EXPECT_FALSE(SlowChangeActive);
 
-    Type(window->volted, QStringLiteral("10"));
+    TypeAndEnter(window->volted, QStringLiteral("10"));
     EXPECT_TRUE(SlowChangeActive);
     EXPECT_DOUBLE_EQ(SetVoltage.load(), 0.2);
     EXPECT_EQ(window->voltsb->value(), 2);
@@ -151,7 +142,7 @@ TEST_F(SetValuesTest, EnterStartsASlowChangeShiftEnterAppliesAtOnce)
     Post(fmShowReading, 85);
     EXPECT_EQ(Applied(), 51);
 
-    Type(window->volted, QStringLiteral("4"), Qt::ShiftModifier);
+    TypeAndEnter(window->volted, QStringLiteral("4"), Qt::ShiftModifier);
     EXPECT_FALSE(SlowChangeActive);
     EXPECT_EQ(SetVoltage.load(), 4);
 }

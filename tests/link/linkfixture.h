@@ -4,7 +4,7 @@
 // handles, record what the link posts, collect its console entries, and end
 // the link on cmDisconnect as the communication window does.
 
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,5 @@
 ampdesk_test(test_platform_messages platform/test_messages.cpp)
 ampdesk_test(test_platform_blockserial platform/test_blockserial.cpp)
-ampdesk_test(test_platform_fakepsu platform/test_fakepsu.cpp)
-target_compile_definitions(test_platform_fakepsu PRIVATE FAKE_PSU_PROGRAM="$<TARGET_FILE:fake-psu>")
-add_dependencies(test_platform_fakepsu fake-psu)
 ampdesk_test(test_platform_numtext platform/test_numtext.cpp)
 ampdesk_test(test_platform_datetime platform/test_datetime.cpp)
 ampdesk_test(test_platform_cmdline platform/test_cmdline.cpp)

@@ -4,6 +4,7 @@
 #include "front/frontfixture.h"
 #include "recordingsupport.h"
 
+#include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/msgwu.h"
 #include "foundation/qocommon.h"
@@ -12,7 +13,6 @@
 #include "platform/tickclock.h"
 #include "recording/measfile.h"
 #include "recording/qosavethu.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // The built program keeps the readings of a short link, against the
 // simulated instrument: started with a home of its own, connected, asked to
 // end soon after, it leaves the link's rows in its measurement file.
+#include "fakepsu/fakepsu.h"
 #include "recording/measfile.h"
-#include "support/fakepsu.h"
 #include "support/testhelpers.h"
 
 #include <QDir>

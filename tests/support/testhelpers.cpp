@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,21 @@ bool WaitUntil(const std::function<bool()>& cond, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void Pace(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+void TypeAndEnter(QLineEdit* edit, const QString& text, Qt::KeyboardModifiers enter)
+{
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return, enter);
 }
 
 void WriteFileBytes(const QString& path, const QByteArray& data)

@@ -7,8 +7,18 @@
 
 #include <functional>
 
+class QLineEdit;
+
 // Processes events until cond() holds or timeoutMs passes; returns cond().
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+// Lets real time pass with the event loop running; paces a test, asserts
+// nothing.
+void Pace(int ms);
+
+// Replaces the edit's text by typing, as a user does, and confirms it with
+// Enter, held with `enter` (Shift+Enter, ...).
+void TypeAndEnter(QLineEdit* edit, const QString& text,
+                  Qt::KeyboardModifiers enter = Qt::NoModifier);
 
 // Replaces the file's content; a test failure when it cannot.
 void WriteFileBytes(const QString& path, const QByteArray& data);

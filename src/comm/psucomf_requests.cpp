@@ -1,9 +1,9 @@
 // Every place where the communication window writes the link's command slot.
-#include "link/psucomf.h"
+#include "comm/psucomf.h"
 
+#include "comm/psucomf_rules.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
-#include "link/psucomf_rules.h"
 #include "link/qonet.h"
 
 #include <mutex>

@@ -2,7 +2,7 @@
 // of its pseudo-terminal as the first line on stdout and serves until SIGINT
 // or SIGTERM (or, with --exit-on-eof, until stdin ends).
 
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <poll.h>
 #include <signal.h>

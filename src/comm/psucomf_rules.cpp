@@ -1,4 +1,4 @@
-#include "link/psucomf_rules.h"
+#include "comm/psucomf_rules.h"
 
 #include "foundation/qoinput.h"
 #include "link/qonet.h"

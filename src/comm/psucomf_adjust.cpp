@@ -1,11 +1,11 @@
 // The adjustment page: save and graph intervals, multimeter math, and the
 // auto-range option. Each edit takes effect on Enter.
-#include "link/psucomf.h"
+#include "comm/psucomf.h"
 
+#include "comm/psucomf_rules.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "foundation/qoinput.h"
-#include "link/psucomf_rules.h"
 #include "platform/numtext.h"
 
 #include <QCoreApplication>

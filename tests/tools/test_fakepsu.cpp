@@ -1,8 +1,8 @@
 // The simulated power supply, talked to through the serial port the way the
 // link talks to a real one.
+#include "fakepsu/fakepsu.h"
 #include "link/identity.h"
 #include "platform/blockserial.h"
-#include "support/fakepsu.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "link/psucomf.h"
+#include "comm/psucomf.h"
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"

@@ -1,7 +1,7 @@
 // The console and the raw commands of the communication window.
-#include "link/psucomf.h"
+#include "comm/psucomf.h"
 
-#include "link/psucomf_rules.h"
+#include "comm/psucomf_rules.h"
 #include "link/qonet.h"
 
 #include <QKeyEvent>

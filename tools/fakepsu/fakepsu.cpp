@@ -1,4 +1,4 @@
-#include "support/fakepsu.h"
+#include "fakepsu/fakepsu.h"
 
 #include <QCoreApplication>
 
