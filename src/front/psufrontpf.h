@@ -239,6 +239,7 @@ private:
     void ApplyProgramValues();
     bool ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
     void WakeMainTimer(const QEvent* event);
+    void TickWithReading();
 
     void MakeLayoutConnections();
     void MakeGraphConnections();
@@ -251,6 +252,8 @@ private:
     // The main timer found nothing to do and stopped until something may
     // give it work again (WakeMainTimer).
     bool m_mainTimerResting = false;
+    // When the main timer last ticked.
+    qint64 m_lastMainTick = 0;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

@@ -28,9 +28,11 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
             NextSlowStep();
+        TickWithReading();
         break;
     case fmProcessReading:
         ShowMeasurement(false, LastCommTime);
+        TickWithReading();
         break;
     case fmClearStatistics:
         clearstatmnClick();
@@ -83,6 +85,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmNewGraphPoint:
         NewGraphPoint();
+        TickWithReading();
         break;
     case fmFixDecimalSeparator:
         DecimalSeparator = '.';

@@ -13,6 +13,7 @@
 #include "front/steptable.h"
 #include "front/widgetprops.h"
 #include "platform/numtext.h"
+#include "platform/tickclock.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -255,6 +256,7 @@ void TPsuFrontpF::HlavnyCasovacTimer()
 {
     if (!FrontShown)
         return;
+    m_lastMainTick = TickCount64();
     bool changed = false;
     QString runTime = DurationToFixedStr(ProgramClockShown);
     if (Tag(connectmi) == 2) {
@@ -302,14 +304,36 @@ void TPsuFrontpF::HlavnyCasovacTimer()
 // message (a reading, the link's start and end, a countdown); a published
 // program clock comes with a reading. So either of them starts a resting
 // timer again, and its next tick is at most 100 ms after the change, as
-// with a timer that never stopped.
+// with a timer that never stopped. Readings see to it themselves, after
+// they have been handled (TickWithReading).
 void TPsuFrontpF::WakeMainTimer(const QEvent* event)
 {
     if (!m_mainTimerResting)
         return;
     const int type = event->type();
+    if (type == FrontMsg) {
+        const qint64 code = static_cast<const WindowMessage*>(event)->wparam();
+        if (code == fmShowReading || code == fmProcessReading || code == fmNewGraphPoint)
+            return;
+    }
     if (event->spontaneous() || type == FrontMsg || type == CommMsg || type == GraphMsg) {
         m_mainTimerResting = false;
         HlavnyCasovac->start();
     }
+}
+
+// Readings come more often than the timer ticks, so while they come the tick
+// rides on them: a reading handled a tick or more after the last tick runs
+// it at once, and every reading starts the timer's countdown anew, so that
+// the timer itself only runs out when the readings stop. The thread then
+// wakes for the readings alone, not once more for each tick.
+void TPsuFrontpF::TickWithReading()
+{
+    // Not yet started (the window has not been shown).
+    if (!m_mainTimerResting && !HlavnyCasovac->isActive())
+        return;
+    m_mainTimerResting = false;
+    HlavnyCasovac->start();
+    if (TickCount64() - m_lastMainTick >= HlavnyCasovac->interval())
+        HlavnyCasovacTimer();
 }
