@@ -19,6 +19,7 @@
 #include <QMainWindow>
 
 class IniFile;
+struct PublishedReading;
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
@@ -79,8 +80,10 @@ public:
     void FormKeyDown(QKeyEvent* key);
     void FormKeyUp(QKeyEvent* key);
 
-    // Readings and statistics.
+    // Readings and statistics: the published reading, or one that waited
+    // for the main window with its own values.
     void ShowMeasurement(bool show, qint32 commTime);
+    void ShowMeasurement(const PublishedReading& reading, bool show, qint32 commTime);
     void clearstatmnClick();
     void CrearDMMStatMNClick();
     void statLBDblClick();
@@ -160,8 +163,11 @@ public:
     void RestoreDmmRange();
 
     // Measurement log (psufrontpf_log.cpp).
+    // A reading taken now, or at tick and time.
     void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
                          const BoundedText<4>& dmmUnit);
+    void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
+                         const BoundedText<4>& dmmUnit, qint64 tick, TDateTime time);
     void FlushLog();
     // Hands the log to the measurement writer and shows the result.
     void SaveLogAndShow();
@@ -212,9 +218,9 @@ private:
     void ApplySetValuesAs(front::SetApplication how);
     void ShowOutputState(bool on);
     void ShowLimitFlags(qint32 statusWord);
-    void ShowStatisticsGrid();
+    void ShowStatisticsGrid(double energyWh, double chargeAh);
     void ShowValues(const front::ReadingValues& values);
-    void ShowDmmBar(double dmmValue);
+    void ShowDmmBar(double dmmValue, double dmmRange);
     int MenuBarHeight() const;
     void ApplyDisplayFonts();
     QFileDialog* TimingDialog(bool save);

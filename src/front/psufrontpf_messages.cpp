@@ -8,6 +8,7 @@
 #include "front/qofront.h"
 #include "front/widgetprops.h"
 #include "graph/qograf.h"
+#include "link/publishedreadings.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -30,10 +31,17 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
             NextSlowStep();
         TickWithReading();
         break;
-    case fmProcessReading:
-        ShowMeasurement(false, LastCommTime);
+    case fmProcessReading: {
+        // Each one from the link comes with its own reading, which may be
+        // older than the one published by now.
+        PublishedReading reading;
+        if (TakePublishedReading(reading))
+            ShowMeasurement(reading, false, LastCommTime);
+        else
+            ShowMeasurement(false, LastCommTime);
         TickWithReading();
         break;
+    }
     case fmClearStatistics:
         clearstatmnClick();
         break;

@@ -13,6 +13,8 @@ target_sources(ampdesk_core PRIVATE
   link/psucomf_requests.cpp
   link/psucomf_rules.cpp
   link/psucomf_rules.h
+  link/publishedreadings.cpp
+  link/publishedreadings.h
   link/psureply.cpp
   link/qonet.cpp
   link/replytext.cpp
