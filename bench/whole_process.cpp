@@ -70,6 +70,9 @@ const char Usage[] =
     "  --seconds N      length of each case, at least 6 (default 30); the figures\n"
     "                   are taken from 5 s on\n"
     "  --starts N       alternating starts for the start-up medians (default 5)\n"
+    "  --rounds N       the program cases and the floor N times in turn, each\n"
+    "                   round with its ratios, then their medians (default 1):\n"
+    "                   the load of a shared machine changes from minute to minute\n"
     "  --cases LIST     comma-separated, any of spm,spe,paused,idle,floor,start\n"
     "                   (default all)\n"
     "  --program PATH   the program (default ../bin/ampdesk beside this one)\n"
@@ -90,6 +93,7 @@ struct Options {
     std::string probe;
     int seconds = 30;
     int starts = 5;
+    int rounds = 1;
     pid_t server = 0;
     std::string cases = "spm,spe,paused,idle,floor,start";
     bool Has(const char* name) const { return ("," + cases + ",").find("," + std::string(name) + ",") != std::string::npos; }
@@ -747,6 +751,8 @@ Options ParseOptions(int argc, char** argv)
             number = &o.seconds;
         else if (name == "--starts")
             number = &o.starts;
+        else if (name == "--rounds")
+            number = &o.rounds;
         const bool known = text || number || name == "--server";
         if (!known || i + 1 >= argc) {
             std::fprintf(stderr, "whole_process: %s %s\n%s", name.c_str(),
@@ -763,6 +769,7 @@ Options ParseOptions(int argc, char** argv)
     }
     o.seconds = std::max(6, o.seconds);
     o.starts = std::max(1, o.starts);
+    o.rounds = std::max(1, o.rounds);
     return o;
 }
 
@@ -803,36 +810,58 @@ int main(int argc, char** argv)
 
     Options alsoOpts = opts;
     alsoOpts.program = o.also;
-    Figures spm, spe, alsoSpm, alsoSpe, floor;
-    if (o.Has("spm")) {
-        spm = RunCase(opts, platformEnv, "SPM3103", Action::StartProgram);
-        PrintCase("SPM3103 (multimeter), program run", spm, true);
-        if (!o.also.empty()) {
-            alsoSpm = RunCase(alsoOpts, platformEnv, "SPM3103", Action::StartProgram);
-            PrintCase("  the same, --also program", alsoSpm, true);
+    // Ratios of each round: SPM3103, SPM3103 --also, SPE6103, SPE6103 --also.
+    std::vector<double> ratios[4];
+    for (int round = 1; round <= o.rounds; ++round) {
+        if (o.rounds > 1)
+            std::printf("round %d of %d\n", round, o.rounds);
+        Figures spm, spe, alsoSpm, alsoSpe, floor;
+        if (o.Has("spm")) {
+            spm = RunCase(opts, platformEnv, "SPM3103", Action::StartProgram);
+            PrintCase("SPM3103 (multimeter), program run", spm, true);
+            if (!o.also.empty()) {
+                alsoSpm = RunCase(alsoOpts, platformEnv, "SPM3103", Action::StartProgram);
+                PrintCase("  the same, --also program", alsoSpm, true);
+            }
+        }
+        if (o.Has("spe")) {
+            spe = RunCase(opts, platformEnv, "SPE6103", Action::StartProgram);
+            PrintCase("SPE6103, program run", spe, true);
+            if (!o.also.empty()) {
+                alsoSpe = RunCase(alsoOpts, platformEnv, "SPE6103", Action::StartProgram);
+                PrintCase("  the same, --also program", alsoSpe, true);
+            }
+        }
+        if (round == 1 && o.Has("paused"))
+            PrintCase("SPM3103, measuring switched off",
+                      RunCase(opts, platformEnv, "SPM3103", Action::PauseMeasuring), false);
+        if (round == 1 && o.Has("idle"))
+            PrintCase("not connected (-n)", RunCase(opts, platformEnv, nullptr, Action::None),
+                      false);
+        if (o.Has("floor")) {
+            floor = RunRepaintFloor(opts, platformEnv);
+            PrintCase("bare window, graph-sized repaints", floor, true);
+            std::printf("CPU per measurement / floor's CPU per repaint:\n");
+            const Figures* cases[] = {&spm, &alsoSpm, &spe, &alsoSpe};
+            const char* names[] = {"  SPM3103", "  SPM3103, --also program", "  SPE6103",
+                                   "  SPE6103, --also program"};
+            for (int i = 0; i < 4; ++i) {
+                if (cases[i]->cpuMsPerMeas > 0 && floor.cpuMsPerMeas > 0) {
+                    PrintRatio(names[i], *cases[i], floor);
+                    ratios[i].push_back(cases[i]->cpuMsPerMeas / floor.cpuMsPerMeas);
+                }
+            }
+            std::fflush(stdout);
         }
     }
-    if (o.Has("spe")) {
-        spe = RunCase(opts, platformEnv, "SPE6103", Action::StartProgram);
-        PrintCase("SPE6103, program run", spe, true);
-        if (!o.also.empty()) {
-            alsoSpe = RunCase(alsoOpts, platformEnv, "SPE6103", Action::StartProgram);
-            PrintCase("  the same, --also program", alsoSpe, true);
+    if (o.rounds > 1 && o.Has("floor")) {
+        std::printf("median of the rounds' ratios:\n");
+        const char* names[] = {"SPM3103", "SPM3103, --also program", "SPE6103",
+                               "SPE6103, --also program"};
+        for (int i = 0; i < 4; ++i) {
+            if (!ratios[i].empty())
+                std::printf("  %-34s %.2f\n", names[i], Median(ratios[i]));
         }
-    }
-    if (o.Has("paused"))
-        PrintCase("SPM3103, measuring switched off",
-                  RunCase(opts, platformEnv, "SPM3103", Action::PauseMeasuring), false);
-    if (o.Has("idle"))
-        PrintCase("not connected (-n)", RunCase(opts, platformEnv, nullptr, Action::None), false);
-    if (o.Has("floor")) {
-        floor = RunRepaintFloor(opts, platformEnv);
-        PrintCase("bare window, graph-sized repaints", floor, true);
-        std::printf("CPU per measurement / floor's CPU per repaint:\n");
-        PrintRatio("  SPM3103", spm, floor);
-        PrintRatio("  SPM3103, --also program", alsoSpm, floor);
-        PrintRatio("  SPE6103", spe, floor);
-        PrintRatio("  SPE6103, --also program", alsoSpe, floor);
         std::fflush(stdout);
     }
     if (!o.Has("start"))
