@@ -8,11 +8,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace {
-
-// What a person does to the program: the window system's input and the
-// changes of a window that it reports.
-bool IsInput(const QEvent* event)
+bool IsUserInput(const QEvent* event)
 {
     if (!event->spontaneous())
         return false;
@@ -52,6 +48,8 @@ bool IsInput(const QEvent* event)
         return false;
     }
 }
+
+namespace {
 
 // The readings the link sends at every measurement; everything they change
 // shows with the next shown reading.
@@ -115,7 +113,7 @@ bool FrameGate::eventFilter(QObject* watched, QEvent* event)
     }
     if (IsReading(event))
         m_readings = true;
-    else if (IsInput(event) || IsWindowMessage(event))
+    else if (IsUserInput(event) || IsWindowMessage(event))
         Release();
     return false;
 }

@@ -11,7 +11,13 @@
 
 #include <functional>
 
+class QEvent;
 class QWidget;
+
+// What a person does to the program: the window system's input and the
+// changes of a window that it reports. Not the paints of a frame, which
+// the window system sends too.
+bool IsUserInput(const QEvent* event);
 
 class FrameGate : public QObject {
 public:

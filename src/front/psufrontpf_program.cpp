@@ -6,6 +6,7 @@
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "foundation/qoinput.h"
+#include "front/framegate.h"
 #include "front/peerwindows.h"
 #include "front/programrun.h"
 #include "front/qofront.h"
@@ -316,24 +317,34 @@ void TPsuFrontpF::WakeMainTimer(const QEvent* event)
         if (code == fmShowReading || code == fmProcessReading || code == fmNewGraphPoint)
             return;
     }
-    if (event->spontaneous() || type == FrontMsg || type == CommMsg || type == GraphMsg) {
+    // Not every event from the window system is input: the paints of each
+    // frame are too, and they change nothing the tick shows.
+    if (IsUserInput(event) || type == FrontMsg || type == CommMsg || type == GraphMsg) {
         m_mainTimerResting = false;
         HlavnyCasovac->start();
     }
 }
 
-// Readings come more often than the timer ticks, so while they come the tick
-// rides on them: a reading handled a tick or more after the last tick runs
-// it at once, and every reading starts the timer's countdown anew, so that
-// the timer itself only runs out when the readings stop. The thread then
-// wakes for the readings alone, not once more for each tick.
+// While readings come, the tick rides on them: a reading handled a tick or
+// more after the last tick runs it at once, so the thread wakes for the
+// readings and not once more for the tick. What the tick shows appears with
+// the next frame, and frames come with the shown readings, so a tick at
+// each of them shows all there is to show. A tick that changed nothing
+// rests the timer until the next reading; one that changed something keeps
+// it going, as before; a reading too soon after the last tick wakes the
+// resting timer, as any message does.
 void TPsuFrontpF::TickWithReading()
 {
     // Not yet started (the window has not been shown).
     if (!m_mainTimerResting && !HlavnyCasovac->isActive())
         return;
     m_mainTimerResting = false;
+    if (TickCount64() - m_lastMainTick < HlavnyCasovac->interval()) {
+        if (!HlavnyCasovac->isActive())
+            HlavnyCasovac->start();
+        return;
+    }
+    // Running, so that a tick without change can rest it.
     HlavnyCasovac->start();
-    if (TickCount64() - m_lastMainTick >= HlavnyCasovac->interval())
-        HlavnyCasovacTimer();
+    HlavnyCasovacTimer();
 }

@@ -501,6 +501,15 @@ TEST_F(ProgramWindowTest, AReadingATickAfterTheLastOneTicksAtOnce)
         EXPECT_EQ(window->runtimem->text(), r.shown);
         EXPECT_TRUE(window->HlavnyCasovac->isActive());
     }
+    // A tick with nothing new rests the timer until the next reading, which
+    // comes before the timer would run out.
+    AdvanceTickClock(window->HlavnyCasovac->interval());
+    Post(fmShowReading);
+    EXPECT_FALSE(window->HlavnyCasovac->isActive());
+    ProgramClockShown = 65;
+    AdvanceTickClock(window->HlavnyCasovac->interval());
+    Post(fmShowReading);
+    EXPECT_EQ(window->runtimem->text(), " 0w 0d 0h 1m 5s");
 }
 
 TEST_F(ProgramWindowTest, BeforeTheFirstShowingTheTimerDoesNothing)
