@@ -329,22 +329,22 @@ void TPsuFrontpF::WakeMainTimer(const QEvent* event)
 // more after the last tick runs it at once, so the thread wakes for the
 // readings and not once more for the tick. What the tick shows appears with
 // the next frame, and frames come with the shown readings, so a tick at
-// each of them shows all there is to show. A tick that changed nothing
-// rests the timer until the next reading; one that changed something keeps
-// it going, as before; a reading too soon after the last tick wakes the
-// resting timer, as any message does.
+// each of them shows all there is to show; between them nothing changes
+// what it shows but a reading, input or a message, and each of those brings
+// a tick again. So the timer rests after such a tick; a reading too soon
+// after the last tick wakes it, as any message does.
 void TPsuFrontpF::TickWithReading()
 {
     // Not yet started (the window has not been shown).
     if (!m_mainTimerResting && !HlavnyCasovac->isActive())
         return;
-    m_mainTimerResting = false;
     if (TickCount64() - m_lastMainTick < HlavnyCasovac->interval()) {
+        m_mainTimerResting = false;
         if (!HlavnyCasovac->isActive())
             HlavnyCasovac->start();
         return;
     }
-    // Running, so that a tick without change can rest it.
-    HlavnyCasovac->start();
     HlavnyCasovacTimer();
+    HlavnyCasovac->stop();
+    m_mainTimerResting = true;
 }

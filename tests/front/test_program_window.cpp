@@ -477,8 +477,9 @@ TEST_F(ProgramWindowTest, AnIdleTimerRestsUntilAMessageOrInputMayGiveItWork)
     MeasurePaused = false;
 }
 
-// Readings come more often than the timer ticks: one that comes a tick or
-// more after the last tick runs it at once, instead of a wake of its own.
+// While readings come they bring the tick: one that comes a tick or more
+// after the last tick runs it at once, and the timer rests until the next,
+// instead of waking the program on its own.
 TEST_F(ProgramWindowTest, AReadingATickAfterTheLastOneTicksAtOnce)
 {
     ProgramClockShown = 61;
@@ -499,17 +500,11 @@ TEST_F(ProgramWindowTest, AReadingATickAfterTheLastOneTicksAtOnce)
         AdvanceTickClock(window->HlavnyCasovac->interval());
         Post(r.code);
         EXPECT_EQ(window->runtimem->text(), r.shown);
-        EXPECT_TRUE(window->HlavnyCasovac->isActive());
+        EXPECT_FALSE(window->HlavnyCasovac->isActive());
     }
-    // A tick with nothing new rests the timer until the next reading, which
-    // comes before the timer would run out.
-    AdvanceTickClock(window->HlavnyCasovac->interval());
-    Post(fmShowReading);
-    EXPECT_FALSE(window->HlavnyCasovac->isActive());
-    ProgramClockShown = 65;
-    AdvanceTickClock(window->HlavnyCasovac->interval());
-    Post(fmShowReading);
-    EXPECT_EQ(window->runtimem->text(), " 0w 0d 0h 1m 5s");
+    // Input still wakes it.
+    QTest::keyClick(window->volted, Qt::Key_Shift);
+    EXPECT_TRUE(window->HlavnyCasovac->isActive());
 }
 
 TEST_F(ProgramWindowTest, BeforeTheFirstShowingTheTimerDoesNothing)
