@@ -1,7 +1,8 @@
 // PaintGraph with a full buffer and five traces, at the narrow layout's
-// graph size and at the widest image the painter accepts. Prints the mean
-// and the longest paint in ms, without and with the cursor readout, and the
-// event pass in which the window then shows the new picture.
+// graph size and at the widest image the painter accepts, with a new point's
+// time before each paint so that the time span reads anew, as while running.
+// Prints the mean and the longest paint in ms, without and with the cursor
+// readout, and the event pass in which the window then shows the new picture.
 #include "benchwindows.h"
 
 #include "foundation/qocommon.h"
@@ -59,8 +60,15 @@ int main(int argc, char** argv)
             CursorX = cursor ? image.width() / 2 : -1;
             PaintGraph(&window); // sizes the bitmap
             CallFigures f;
-            for (int i = 0; i < calls; ++i)
+            for (int i = 0; i < calls; ++i) {
+                // A new point every paint, as while running: the time span
+                // label reads anew each time.
+                {
+                    std::lock_guard<std::mutex> lock(CommandLock);
+                    GraphBuffer[0].Time += 0.081 / 86400.0;
+                }
                 f.Time([&window] { PaintGraph(&window); });
+            }
             const QByteArray name =
                 QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()).toLatin1();
             std::printf("%-12s %-8s %12.3f %12.3f %14.3f\n", name.constData(),

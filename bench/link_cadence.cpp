@@ -1,8 +1,9 @@
 // Cadence of the link thread against the simulated instrument: measurements
 // per second, the spread of the interval between measurement starts, the
 // process's CPU time per measurement and, with the simulator in this
-// process, the time from the query reaching the instrument to the reading
-// reaching the main window.
+// process, the time from the query reaching the instrument to the link
+// having the reading (the main window gets those that are not shown with
+// the next shown one).
 //
 //   link_cadence [--seconds N] [--fake-psu PROGRAM]
 //
@@ -13,6 +14,7 @@
 #include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "link/publishedreadings.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
@@ -40,7 +42,7 @@ public:
     ~Sink() override { UnregisterWindow(handle); }
     WindowHandle handle;
     std::vector<qint64> intervals;
-    std::vector<qint64> readingTicks; // when each fmProcessReading arrived
+    std::vector<qint64> readingTicks; // when the link had each reading
     bool identified = false;
     bool disconnected = false;
 
@@ -49,8 +51,10 @@ protected:
     {
         auto* m = static_cast<WindowMessage*>(event);
         if (m->msg() == FrontMsg && m->wparam() == fmProcessReading) {
+            // Taken as the main window takes it.
+            PublishedReading reading;
             intervals.push_back(m->lparam());
-            readingTicks.push_back(TickCount64());
+            readingTicks.push_back(TakePublishedReading(reading) ? reading.tick : TickCount64());
         }
         else if (m->msg() == FrontMsg && m->wparam() == fmIdentified)
             identified = true;

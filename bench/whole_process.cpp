@@ -17,12 +17,12 @@
 //   the medians of a few alternating starts, so that the ratio comes from one
 //   run;
 // - the floor: the bare window repainting an image the size of the graph at
-//   the measurement cadence, with nothing else to do, so that the CPU per
-//   measurement can be read against what the toolkit alone costs per repaint.
+//   the measurement cadence, with nothing else to do, under the GL setting
+//   that the program runs with, so that the CPU per measurement can be read
+//   against what the toolkit alone costs per repaint; the ratio of the
+//   program to the floor closes the table.
 // The figures of a case are taken from 5 s after its start to its end.
-//
-//   whole_process [--seconds N] [--starts N] [--program PATH] [--fake-psu PATH]
-//                 [--bare PATH] [--probe PATH] [--cases spm,spe,paused,idle,floor,start]
+// `whole_process --help` lists the options.
 
 #include <QByteArray>
 #include <QDir>
@@ -44,6 +44,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -60,13 +61,40 @@ constexpr double RssAtSeconds = 10;
 // link is surely running.
 constexpr int MeasurementsBeforeAction = 20;
 
+const char Usage[] =
+    "Usage: whole_process [options]\n"
+    "Starts the built program against the simulated instrument, case by case, on\n"
+    "the X server in DISPLAY (the offscreen platform without one), and prints\n"
+    "what each case costs the whole process.\n"
+    "Options:\n"
+    "  --seconds N      length of each case, at least 6 (default 30); the figures\n"
+    "                   are taken from 5 s on\n"
+    "  --starts N       alternating starts for the start-up medians (default 5)\n"
+    "  --rounds N       the program cases and the floor N times in turn, each\n"
+    "                   round with its ratios, then their medians (default 1):\n"
+    "                   the load of a shared machine changes from minute to minute\n"
+    "  --cases LIST     comma-separated, any of spm,spe,paused,idle,floor,start\n"
+    "                   (default all)\n"
+    "  --program PATH   the program (default ../bin/ampdesk beside this one)\n"
+    "  --also PATH      a second program (another build) whose SPM3103 and SPE6103\n"
+    "                   cases each follow the first one's, so that both are\n"
+    "                   measured under the same load and against the same floor\n"
+    "  --fake-psu PATH  the simulated instrument (default ../bin/fake-psu)\n"
+    "  --bare PATH      the bare window (default bare_window beside this one)\n"
+    "  --probe PATH     the preloaded probe (default libwhole_process_probe.so)\n"
+    "  --server PID     also the CPU of this process (the X server) per measurement\n"
+    "  --help           this text\n";
+
 struct Options {
     std::string program;
+    std::string also;
     std::string fakePsu;
     std::string bare;
     std::string probe;
     int seconds = 30;
     int starts = 5;
+    int rounds = 1;
+    pid_t server = 0;
     std::string cases = "spm,spe,paused,idle,floor,start";
     bool Has(const char* name) const { return ("," + cases + ",").find("," + std::string(name) + ",") != std::string::npos; }
 };
@@ -310,6 +338,41 @@ long long Wakes(pid_t pid)
     return sum;
 }
 
+// One thread's counters: CPU time from the scheduler's own account (finer
+// than the clock ticks of /proc/.../stat) and context switches.
+struct ThreadCounters {
+    std::string name;
+    double cpuSeconds = 0;
+    long long wakes = 0;
+};
+
+// Every thread alive now, by thread id. The main thread, the one that runs
+// the event loop and the windows, is named "GUI".
+std::vector<std::pair<pid_t, ThreadCounters>> Threads(pid_t pid)
+{
+    std::vector<std::pair<pid_t, ThreadCounters>> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadCounters c;
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        QFile sched(tasks.filePath(tid) + QStringLiteral("/schedstat"));
+        QFile status(tasks.filePath(tid) + QStringLiteral("/status"));
+        if (!comm.open(QIODevice::ReadOnly) || !sched.open(QIODevice::ReadOnly)
+            || !status.open(QIODevice::ReadOnly))
+            continue;
+        c.name = comm.readAll().trimmed().toStdString();
+        if (tid.toInt() == pid)
+            c.name = "GUI";
+        c.cpuSeconds = sched.readAll().split(' ').value(0).toDouble() * 1e-9;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                c.wakes += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        threads.emplace_back(tid.toInt(), c);
+    }
+    return threads;
+}
+
 // A long timed program in the configuration file, so that a started program
 // runs through the whole case: 100 steps of a minute.
 void WriteConfiguration(const QString& home)
@@ -329,22 +392,50 @@ void WriteConfiguration(const QString& home)
     f.write(text);
 }
 
+// What one group of threads of the same name cost per event.
+struct ThreadFigures {
+    std::string name;
+    int count = 0;
+    double cpuMsPerEvent = 0;
+    double wakesPerEvent = 0;
+};
+
 struct Figures {
     double measPerSecond = 0;
     double cpuMsPerMeas = -1;
     double cpuMsPerSecond = 0;
     double wakesPerSecond = 0;
+    double wakesPerMeas = -1;
     double rss10 = -1;
     double rssEnd = -1;
+    // Between measurement starts as the instrument received them, ms.
+    double intervalMedian = -1;
+    double intervalP99 = -1;
+    double serverCpuMsPerMeas = -1;
+    std::vector<ThreadFigures> threads;
     std::string note;
 };
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
 
 // A case's figures from the process's own counters: a first look once the
 // warm-up is over, the resident memory at 10 s, a last look at the end.
 // `events` counts what the figures are per (measurements, repaints).
 class Sampler {
 public:
-    Sampler(pid_t pid, Clock::time_point start) : m_pid(pid), m_start(start) {}
+    Sampler(pid_t pid, Clock::time_point start, pid_t server = 0)
+        : m_pid(pid), m_server(server), m_start(start)
+    {
+    }
+
+    bool Warm() const { return m_warm; }
 
     void Look(long long events, Figures& fig)
     {
@@ -353,8 +444,10 @@ public:
             m_warm = true;
             m_t0 = t;
             m_cpu0 = CpuSeconds(m_pid);
+            m_server0 = m_server > 0 ? CpuSeconds(m_server) : -1;
             m_events0 = events;
             m_wakes0 = Wakes(m_pid);
+            m_threads0 = Threads(m_pid);
         }
         if (!m_sampled10 && t >= RssAtSeconds) {
             m_sampled10 = true;
@@ -367,22 +460,47 @@ public:
         const double t = SecondsSince(m_start) - m_t0;
         const double cpu = CpuSeconds(m_pid) - m_cpu0;
         const long long n = events - m_events0;
+        const long long wakes = Wakes(m_pid) - m_wakes0;
         fig.rssEnd = RssMegabytes(m_pid);
         fig.measPerSecond = n / t;
         fig.cpuMsPerSecond = cpu * 1000 / t;
         fig.cpuMsPerMeas = n > 0 ? cpu * 1000 / double(n) : -1;
-        fig.wakesPerSecond = double(Wakes(m_pid) - m_wakes0) / t;
+        fig.wakesPerSecond = double(wakes) / t;
+        fig.wakesPerMeas = n > 0 ? double(wakes) / double(n) : -1;
+        if (m_server > 0 && m_server0 >= 0 && n > 0)
+            fig.serverCpuMsPerMeas = (CpuSeconds(m_server) - m_server0) * 1000 / double(n);
+        if (n <= 0)
+            return;
+        // Threads born after the first look count from their start; those
+        // that ended before the last look are only in the process's total.
+        for (const auto& [tid, now] : Threads(m_pid)) {
+            ThreadCounters before;
+            for (const auto& [tid0, then] : m_threads0) {
+                if (tid0 == tid)
+                    before = then;
+            }
+            auto group = std::find_if(fig.threads.begin(), fig.threads.end(),
+                                      [&](const ThreadFigures& g) { return g.name == now.name; });
+            if (group == fig.threads.end())
+                group = fig.threads.insert(fig.threads.end(), ThreadFigures{now.name});
+            group->count += 1;
+            group->cpuMsPerEvent += (now.cpuSeconds - before.cpuSeconds) * 1000 / double(n);
+            group->wakesPerEvent += double(now.wakes - before.wakes) / double(n);
+        }
     }
 
 private:
     pid_t m_pid;
+    pid_t m_server;
     Clock::time_point m_start;
     bool m_warm = false;
     bool m_sampled10 = false;
     double m_t0 = 0;
     double m_cpu0 = 0;
+    double m_server0 = -1;
     long long m_events0 = 0;
     long long m_wakes0 = 0;
+    std::vector<std::pair<pid_t, ThreadCounters>> m_threads0;
 };
 
 enum class Action { None, StartProgram, PauseMeasuring };
@@ -419,9 +537,11 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
     }
     const auto start = Clock::now();
     Child app = Spawn(plan, o);
-    Sampler sampler(app.pid, start);
+    Sampler sampler(app.pid, start, o.server);
 
     long long measurements = 0;
+    std::vector<double> intervals;
+    std::optional<Clock::time_point> lastMeasurement;
     bool acted = action == Action::None;
     std::string actionResult;
 
@@ -438,8 +558,13 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
         }
         if (fakeLog && (fds[1].revents & POLLIN)) {
             fakeLog->Drain([&](const std::string& line) {
-                if (line.rfind("MEAS:ALL:INFO?", 0) == 0)
-                    ++measurements;
+                if (line.rfind("MEAS:ALL:INFO?", 0) != 0)
+                    return;
+                ++measurements;
+                const auto now = Clock::now();
+                if (lastMeasurement && sampler.Warm())
+                    intervals.push_back(std::chrono::duration<double, std::milli>(now - *lastMeasurement).count());
+                lastMeasurement = now;
             });
         }
         if (!acted && measurements >= MeasurementsBeforeAction) {
@@ -459,6 +584,8 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
 
     if (app.pid > 0) {
         sampler.Finish(measurements, fig);
+        fig.intervalMedian = Percentile(intervals, 0.5);
+        fig.intervalP99 = Percentile(intervals, 0.99);
         if (action == Action::StartProgram) {
             const char request = 'q';
             if (write(app.control, &request, 1) == 1)
@@ -471,17 +598,28 @@ Figures RunCase(const Options& o, const std::vector<std::string>& platformEnv, c
     return fig;
 }
 
+// The GL integration the program runs with: its own choice (none) unless the
+// environment made one, which stands.
+std::string ProgramGlSetting()
+{
+    const char* chosen = std::getenv("QT_XCB_GL_INTEGRATION");
+    return chosen ? chosen : "none";
+}
+
 // The bare window repainting a graph-sized image at the measurement cadence:
-// what the toolkit alone costs per repaint on this machine and display.
+// what the toolkit alone costs per repaint on this machine and display, under
+// the program's GL setting, since the GL stack alone changes the memory and
+// the cost of a window.
 Figures RunRepaintFloor(const Options& o, const std::vector<std::string>& platformEnv)
 {
     Figures fig;
     QTemporaryDir home;
     std::vector<std::string> env = platformEnv;
     env.push_back("HOME=" + home.path().toStdString());
+    env.push_back("QT_XCB_GL_INTEGRATION=" + ProgramGlSetting());
     const auto start = Clock::now();
     Child bare = Spawn({{o.bare, "--repaint"}, env, true, false, false}, o);
-    Sampler sampler(bare.pid, start);
+    Sampler sampler(bare.pid, start, o.server);
     long long paints = 0;
     while (SecondsSince(start) < o.seconds) {
         pollfd p{bare.out, POLLIN, 0};
@@ -538,14 +676,41 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+std::string Figure(double value, const char* format)
+{
+    if (value < 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 void PrintCase(const char* name, const Figures& f, bool perMeasurement)
 {
-    char meas[32] = "-";
-    if (perMeasurement && f.cpuMsPerMeas >= 0)
-        std::snprintf(meas, sizeof meas, "%.3f", f.cpuMsPerMeas);
-    std::printf("%-36s %7.2f %10s %9.2f %8.1f %9.1f %9.1f  %s\n", name, f.measPerSecond, meas,
-                f.cpuMsPerSecond, f.wakesPerSecond, f.rss10, f.rssEnd, f.note.c_str());
+    const std::string meas = perMeasurement ? Figure(f.cpuMsPerMeas, "%.3f") : "-";
+    std::printf("%-36s %7.2f %10s %9.2f %8.1f %9.1f %9.1f %7s %7s  %s\n", name, f.measPerSecond,
+                meas.c_str(), f.cpuMsPerSecond, f.wakesPerSecond, f.rss10, f.rssEnd,
+                Figure(f.intervalMedian, "%.1f").c_str(), Figure(f.intervalP99, "%.1f").c_str(),
+                f.note.c_str());
+    if (perMeasurement && f.cpuMsPerMeas >= 0) {
+        std::string line = "  per event: " + Figure(f.wakesPerMeas, "%.2f") + " wakes";
+        if (f.serverCpuMsPerMeas >= 0)
+            line += ", X server " + Figure(f.serverCpuMsPerMeas, "%.3f") + " ms";
+        for (const ThreadFigures& t : f.threads) {
+            line += "; " + t.name + (t.count > 1 ? " (" + std::to_string(t.count) + ")" : "") + " "
+                + Figure(t.cpuMsPerEvent, "%.3f") + " ms " + Figure(t.wakesPerEvent, "%.2f")
+                + " wakes";
+        }
+        std::printf("%s\n", line.c_str());
+    }
     std::fflush(stdout);
+}
+
+void PrintRatio(const char* name, const Figures& program, const Figures& floor)
+{
+    if (program.cpuMsPerMeas > 0 && floor.cpuMsPerMeas > 0)
+        std::printf("%-36s %.2f (%.3f / %.3f ms)\n", name, program.cpuMsPerMeas / floor.cpuMsPerMeas,
+                    program.cpuMsPerMeas, floor.cpuMsPerMeas);
 }
 
 bool Executable(const std::string& path)
@@ -553,6 +718,8 @@ bool Executable(const std::string& path)
     return access(path.c_str(), X_OK) == 0;
 }
 
+// Exits with the usage text for --help (code 0) and for anything it does not
+// know or a value missing (code 2).
 Options ParseOptions(int argc, char** argv)
 {
     Options o;
@@ -560,24 +727,49 @@ Options ParseOptions(int argc, char** argv)
     o.fakePsu = BesideSelf("../bin/fake-psu");
     o.bare = BesideSelf("bare_window");
     o.probe = BesideSelf("libwhole_process_probe.so");
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        const char* value = argv[i + 1];
-        if (name == "--seconds")
-            o.seconds = std::max(6, std::atoi(value));
-        else if (name == "--starts")
-            o.starts = std::max(1, std::atoi(value));
-        else if (name == "--program")
-            o.program = value;
+        if (name == "--help" || name == "-h") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        std::string* text = nullptr;
+        int* number = nullptr;
+        if (name == "--program")
+            text = &o.program;
+        else if (name == "--also")
+            text = &o.also;
         else if (name == "--fake-psu")
-            o.fakePsu = value;
+            text = &o.fakePsu;
         else if (name == "--bare")
-            o.bare = value;
+            text = &o.bare;
         else if (name == "--probe")
-            o.probe = value;
+            text = &o.probe;
         else if (name == "--cases")
-            o.cases = value;
+            text = &o.cases;
+        else if (name == "--seconds")
+            number = &o.seconds;
+        else if (name == "--starts")
+            number = &o.starts;
+        else if (name == "--rounds")
+            number = &o.rounds;
+        const bool known = text || number || name == "--server";
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, "whole_process: %s %s\n%s", name.c_str(),
+                         known ? "needs a value" : "is not an option", Usage);
+            std::exit(2);
+        }
+        const char* value = argv[++i];
+        if (text)
+            *text = value;
+        else if (number)
+            *number = std::atoi(value);
+        else
+            o.server = std::atoi(value);
     }
+    o.seconds = std::max(6, o.seconds);
+    o.starts = std::max(1, o.starts);
+    o.rounds = std::max(1, o.rounds);
     return o;
 }
 
@@ -588,8 +780,8 @@ int main(int argc, char** argv)
     signal(SIGINT, EndChildrenAndExit);
     signal(SIGTERM, EndChildrenAndExit);
     const Options o = ParseOptions(argc, argv);
-    for (const std::string& path : {o.program, o.fakePsu, o.bare}) {
-        if (!Executable(path)) {
+    for (const std::string& path : {o.program, o.fakePsu, o.bare, o.also}) {
+        if (!path.empty() && !Executable(path)) {
             std::fprintf(stderr, "whole_process: %s is not there\n", path.c_str());
             return 1;
         }
@@ -610,25 +802,68 @@ int main(int argc, char** argv)
         platform = "offscreen";
         platformEnv.push_back("QT_QPA_PLATFORM=offscreen");
     }
-    std::printf("whole_process: %s, %d s per case, figures from %.0f s on\n", platform.c_str(),
-                o.seconds, WarmUpSeconds);
-    std::printf("%-36s %7s %10s %9s %8s %9s %9s\n", "case", "meas/s", "CPU ms/m", "CPU ms/s",
-                "wakes/s", "RSS10 MB", "RSSend MB");
+    std::printf("whole_process: %s, GL integration %s, %d s per case, figures from %.0f s on\n",
+                platform.c_str(), ProgramGlSetting().c_str(), o.seconds, WarmUpSeconds);
+    std::printf("%-36s %7s %10s %9s %8s %9s %9s %7s %7s\n", "case", "meas/s", "CPU ms/m",
+                "CPU ms/s", "wakes/s", "RSS10 MB", "RSSend MB", "int med", "int p99");
     std::fflush(stdout);
 
-    if (o.Has("spm"))
-        PrintCase("SPM3103 (multimeter), program run",
-                  RunCase(opts, platformEnv, "SPM3103", Action::StartProgram), true);
-    if (o.Has("spe"))
-        PrintCase("SPE6103, program run", RunCase(opts, platformEnv, "SPE6103", Action::StartProgram),
-                  true);
-    if (o.Has("paused"))
-        PrintCase("SPM3103, measuring switched off",
-                  RunCase(opts, platformEnv, "SPM3103", Action::PauseMeasuring), false);
-    if (o.Has("idle"))
-        PrintCase("not connected (-n)", RunCase(opts, platformEnv, nullptr, Action::None), false);
-    if (o.Has("floor"))
-        PrintCase("bare window, graph-sized repaints", RunRepaintFloor(opts, platformEnv), true);
+    Options alsoOpts = opts;
+    alsoOpts.program = o.also;
+    // Ratios of each round: SPM3103, SPM3103 --also, SPE6103, SPE6103 --also.
+    std::vector<double> ratios[4];
+    for (int round = 1; round <= o.rounds; ++round) {
+        if (o.rounds > 1)
+            std::printf("round %d of %d\n", round, o.rounds);
+        Figures spm, spe, alsoSpm, alsoSpe, floor;
+        if (o.Has("spm")) {
+            spm = RunCase(opts, platformEnv, "SPM3103", Action::StartProgram);
+            PrintCase("SPM3103 (multimeter), program run", spm, true);
+            if (!o.also.empty()) {
+                alsoSpm = RunCase(alsoOpts, platformEnv, "SPM3103", Action::StartProgram);
+                PrintCase("  the same, --also program", alsoSpm, true);
+            }
+        }
+        if (o.Has("spe")) {
+            spe = RunCase(opts, platformEnv, "SPE6103", Action::StartProgram);
+            PrintCase("SPE6103, program run", spe, true);
+            if (!o.also.empty()) {
+                alsoSpe = RunCase(alsoOpts, platformEnv, "SPE6103", Action::StartProgram);
+                PrintCase("  the same, --also program", alsoSpe, true);
+            }
+        }
+        if (round == 1 && o.Has("paused"))
+            PrintCase("SPM3103, measuring switched off",
+                      RunCase(opts, platformEnv, "SPM3103", Action::PauseMeasuring), false);
+        if (round == 1 && o.Has("idle"))
+            PrintCase("not connected (-n)", RunCase(opts, platformEnv, nullptr, Action::None),
+                      false);
+        if (o.Has("floor")) {
+            floor = RunRepaintFloor(opts, platformEnv);
+            PrintCase("bare window, graph-sized repaints", floor, true);
+            std::printf("CPU per measurement / floor's CPU per repaint:\n");
+            const Figures* cases[] = {&spm, &alsoSpm, &spe, &alsoSpe};
+            const char* names[] = {"  SPM3103", "  SPM3103, --also program", "  SPE6103",
+                                   "  SPE6103, --also program"};
+            for (int i = 0; i < 4; ++i) {
+                if (cases[i]->cpuMsPerMeas > 0 && floor.cpuMsPerMeas > 0) {
+                    PrintRatio(names[i], *cases[i], floor);
+                    ratios[i].push_back(cases[i]->cpuMsPerMeas / floor.cpuMsPerMeas);
+                }
+            }
+            std::fflush(stdout);
+        }
+    }
+    if (o.rounds > 1 && o.Has("floor")) {
+        std::printf("median of the rounds' ratios:\n");
+        const char* names[] = {"SPM3103", "SPM3103, --also program", "SPE6103",
+                               "SPE6103, --also program"};
+        for (int i = 0; i < 4; ++i) {
+            if (!ratios[i].empty())
+                std::printf("  %-34s %.2f\n", names[i], Median(ratios[i]));
+        }
+        std::fflush(stdout);
+    }
     if (!o.Has("start"))
         return 0;
 

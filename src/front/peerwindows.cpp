@@ -73,6 +73,11 @@ void RefreshGraph()
         NgrafF->RefreshGraph();
 }
 
+bool PaintGraphIfDue()
+{
+    return NgrafF && NgrafF->PaintIfDue();
+}
+
 void SetApplicationTitle(const QString& title)
 {
     QCoreApplication::setApplicationName(title);

@@ -28,6 +28,9 @@ bool GraphWindowVisible();
 void ShowGraphWindow();
 // Hands the graph window a new graph point.
 void RefreshGraph();
+// Draws the graph's picture if new points or the cursor are waiting for it;
+// true when it drew.
+bool PaintGraphIfDue();
 
 // The title the desktop shows for the application, the one start-up sets.
 void SetApplicationTitle(const QString& title);

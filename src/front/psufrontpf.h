@@ -20,6 +20,7 @@
 
 enum class HandOver;
 class IniFile;
+struct PublishedReading;
 class QFileDialog;
 class QKeyEvent;
 class QLineEdit;
@@ -80,8 +81,10 @@ public:
     void FormKeyDown(QKeyEvent* key);
     void FormKeyUp(QKeyEvent* key);
 
-    // Readings and statistics.
+    // Readings and statistics: the published reading, or one that waited
+    // for the main window with its own values.
     void ShowMeasurement(bool show, qint32 commTime);
+    void ShowMeasurement(const PublishedReading& reading, bool show, qint32 commTime);
     void clearstatmnClick();
     void CrearDMMStatMNClick();
     void statLBDblClick();
@@ -161,8 +164,11 @@ public:
     void RestoreDmmRange();
 
     // Measurement log (psufrontpf_log.cpp).
+    // A reading taken now, or at tick and time.
     void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
                          const BoundedText<4>& dmmUnit);
+    void AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
+                         const BoundedText<4>& dmmUnit, qint64 tick, TDateTime time);
     void FlushLog();
     // Hands the log to the measurement writer and shows the result.
     void SaveLogAndShow(HandOver handOver);
@@ -213,9 +219,9 @@ private:
     void ApplySetValuesAs(front::SetApplication how);
     void ShowOutputState(bool on);
     void ShowLimitFlags(qint32 statusWord);
-    void ShowStatisticsGrid();
+    void ShowStatisticsGrid(double energyWh, double chargeAh);
     void ShowValues(const front::ReadingValues& values);
-    void ShowDmmBar(double dmmValue);
+    void ShowDmmBar(double dmmValue, double dmmRange);
     int MenuBarHeight() const;
     void ApplyDisplayFonts();
     QFileDialog* TimingDialog(bool save);
@@ -240,6 +246,7 @@ private:
     void ApplyProgramValues();
     bool ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
     void WakeMainTimer(const QEvent* event);
+    void TickWithReading();
 
     void MakeLayoutConnections();
     void MakeGraphConnections();
@@ -249,6 +256,8 @@ private:
     // The main timer found nothing to do and stopped until something may
     // give it work again (WakeMainTimer).
     bool m_mainTimerResting = false;
+    // When the main timer last ticked.
+    qint64 m_lastMainTick = 0;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

@@ -12,6 +12,8 @@
 #include "front/statistics.h"
 #include "front/widgetprops.h"
 #include "graph/qograf.h"
+#include "link/publishedreadings.h"
+#include "platform/datetime.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -71,10 +73,30 @@ void PlaceBar(QWidget* bar, front::BarPlace place)
 
 void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
 {
+    PublishedReading r;
+    r.volt = MeasVoltShown;
+    r.amp = MeasAmpShown;
+    r.filteredAmp = FilteredAmpShown;
+    r.status = StatusWordShown;
+    r.dmmValue = DmmValueShown;
+    r.dmmRange = DmmRangeShown;
+    r.energyWh = EnergyWhShown;
+    r.chargeAh = ChargeAhShown;
+    if (SaveMeasEvery >= 0) {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        r.dmmUnit = DmmUnitShown;
+    }
+    r.tick = TickCount64();
+    r.time = NowDateTime();
+    ShowMeasurement(r, show, commTime);
+}
+
+void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 commTime)
+{
     if (ShowBusy)
         return;
-    const double measVolt = MeasVoltShown;
-    const double measAmp = MeasAmpShown;
+    const double measVolt = r.volt;
+    const double measAmp = r.amp;
     if (!(measVolt > NoReading) || !(measAmp > NoReading))
         return;
     // Nothing here lays out or paints at once: the widgets' layout requests
@@ -87,10 +109,10 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
     if (DecimalSeparator != '.')
         PostMessage(MainHandle, FrontMsg, fmFixDecimalSeparator, 0);
 
-    const qint32 status = StatusWordShown;
-    const double dmmValue = DmmValueShown;
+    const qint32 status = r.status;
+    const double dmmValue = r.dmmValue;
     const front::ReadingValues values =
-        front::WorkingValues(measVolt, measAmp, FilteredAmpShown, CurrentFilter, status);
+        front::WorkingValues(measVolt, measAmp, r.filteredAmp, CurrentFilter, status);
     front::HoldMeanResistance(status);
 
     if (!StatPaused) {
@@ -100,11 +122,11 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
     spointsl->setText(front::PointsText(StatCount, StatDmmCount, HasDmm, StatPaused));
 
     if (tabInfo->currentWidget() == Tabstatistic)
-        ShowStatisticsGrid();
+        ShowStatisticsGrid(r.energyWh, r.chargeAh);
     if (show)
         ShowValues(values);
     if (HasDmm)
-        ShowDmmBar(dmmValue);
+        ShowDmmBar(dmmValue, r.dmmRange);
 
     PlaceBar(voltbarp, front::VoltBarPlace(values.volt, DisplayMaxVolt, PlaceOf(voltbarp)));
     PlaceBar(ampbarp, front::AmpBarPlace(measAmp, DisplayMaxAmp, PlaceOf(ampbarp)));
@@ -119,14 +141,8 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
         LastStatusWord = status;
     }
 
-    if (SaveMeasEvery >= 0) {
-        BoundedText<4> unit;
-        {
-            std::lock_guard<std::mutex> lock(CommandLock);
-            unit = DmmUnitShown;
-        }
-        AppendLogRecord(values.volt, values.amp, dmmValue, status, unit);
-    }
+    if (SaveMeasEvery >= 0)
+        AppendLogRecord(values.volt, values.amp, dmmValue, status, r.dmmUnit, r.tick, r.time);
 
     if (vatittlemn->isChecked())
         front::SetApplicationTitle(front::TaskbarTitle(values.watt, values.volt, values.amp));
@@ -138,7 +154,7 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
     ShowBusy = false;
 }
 
-void TPsuFrontpF::ShowStatisticsGrid()
+void TPsuFrontpF::ShowStatisticsGrid(double energyWh, double chargeAh)
 {
     auto writeRow = [this](int row, const front::StatRowTexts& texts) {
         SetGridCell(StatSG, 1, row, texts.min);
@@ -154,7 +170,7 @@ void TPsuFrontpF::ShowStatisticsGrid()
         writeRow(6, front::StatRow(StatDmmMin, StatDmmMax, StatDmmSum, StatDmmCount, true));
 
     const front::EnergyRowTexts energy =
-        front::EnergyRow(whahmn->isChecked(), EnergyWhShown, ChargeAhShown);
+        front::EnergyRow(whahmn->isChecked(), energyWh, chargeAh);
     SetGridCell(StatSG, 0, 5, energy.title);
     SetGridCell(StatSG, 1, 5, QString());
     SetGridCell(StatSG, 2, 5, QString());
@@ -204,15 +220,17 @@ void TPsuFrontpF::ShowValues(const front::ReadingValues& values)
         SyncDmmFunctionRadio();
 }
 
-void TPsuFrontpF::ShowDmmBar(double dmmValue)
+void TPsuFrontpF::ShowDmmBar(double dmmValue, double dmmRange)
 {
     if (!(dmmValue > NoReading)) {
         dmmBarP->hide();
         return;
     }
-    PlaceBar(dmmBarP, front::DmmBarPlace(dmmValue, DmmRangeShown, ThermistorMode,
-                                         PlaceOf(statDMM), PlaceOf(dmmBarP)));
-    dmmBarP->show();
+    PlaceBar(dmmBarP, front::DmmBarPlace(dmmValue, dmmRange, ThermistorMode, PlaceOf(statDMM),
+                                         PlaceOf(dmmBarP)));
+    // Showing a shown widget still asks the platform for its window state.
+    if (dmmBarP->isHidden())
+        dmmBarP->show();
 }
 
 void TPsuFrontpF::ShowLimitFlags(qint32 statusWord)

@@ -5,6 +5,7 @@
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "front/eventhook.h"
+#include "front/framegate.h"
 #include "front/peerwindows.h"
 #include "graph/graphbuffer.h"
 #include "graph/qograf.h"
@@ -38,6 +39,8 @@ void TPsuFrontpF::MakeGraphConnections()
     HookClick(statp, [this] { statpClick(); });
     HookClick(statr, [this] { statrClick(); });
     HookClick(statDMM, [this] { statDMMClick(); });
+    // The graph draws its picture for the frames that show it.
+    new FrameGate(this, [] { return front::PaintGraphIfDue(); });
 }
 
 void TPsuFrontpF::fixedscalemnClick()

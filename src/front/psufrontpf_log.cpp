@@ -13,11 +13,19 @@
 void TPsuFrontpF::AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
                                   const BoundedText<4>& dmmUnit)
 {
+    AppendLogRecord(volt, amp, dmmValue, status, dmmUnit, TickCount64(), NowDateTime());
+}
+
+// A reading that waited for the main window is logged as of when it was
+// taken, so that the records keep their spacing and their times.
+void TPsuFrontpF::AppendLogRecord(double volt, double amp, double dmmValue, qint32 status,
+                                  const BoundedText<4>& dmmUnit, qint64 tick, TDateTime time)
+{
     if (Tag(connectmi) != 1)
         return;
-    if (TickCount64() < LastLogTick + qint64(SaveMeasEvery) * 1000)
+    if (tick < LastLogTick + qint64(SaveMeasEvery) * 1000)
         return;
-    LastLogTick = TickCount64();
+    LastLogTick = tick;
 
     // A full buffer takes no further record while the writer refuses it; the
     // hand-over below is asked for again at every append until it succeeds.
@@ -28,7 +36,7 @@ void TPsuFrontpF::AppendLogRecord(double volt, double amp, double dmmValue, qint
         record.DmmValue = dmmValue;
         record.Status = status;
         record.DmmUnit = dmmUnit;
-        record.Time = NowDateTime();
+        record.Time = time;
     }
 
     if (NextFlushTick < TickCount64())

@@ -9,6 +9,7 @@
 #include "front/qofront.h"
 #include "front/widgetprops.h"
 #include "graph/qograf.h"
+#include "link/publishedreadings.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 #include "recording/qosavethu.h"
@@ -30,10 +31,19 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
             NextSlowStep();
+        TickWithReading();
         break;
-    case fmProcessReading:
-        ShowMeasurement(false, LastCommTime);
+    case fmProcessReading: {
+        // Each one from the link comes with its own reading, which may be
+        // older than the one published by now.
+        PublishedReading reading;
+        if (TakePublishedReading(reading))
+            ShowMeasurement(reading, false, LastCommTime);
+        else
+            ShowMeasurement(false, LastCommTime);
+        TickWithReading();
         break;
+    }
     case fmClearStatistics:
         clearstatmnClick();
         break;
@@ -85,6 +95,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmNewGraphPoint:
         NewGraphPoint();
+        TickWithReading();
         break;
     case fmFixDecimalSeparator:
         DecimalSeparator = '.';

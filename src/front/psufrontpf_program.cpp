@@ -6,6 +6,7 @@
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "foundation/qoinput.h"
+#include "front/framegate.h"
 #include "front/peerwindows.h"
 #include "front/programrun.h"
 #include "front/qofront.h"
@@ -13,6 +14,7 @@
 #include "front/steptable.h"
 #include "front/widgetprops.h"
 #include "platform/numtext.h"
+#include "platform/tickclock.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -255,6 +257,7 @@ void TPsuFrontpF::HlavnyCasovacTimer()
 {
     if (!FrontShown)
         return;
+    m_lastMainTick = TickCount64();
     bool changed = false;
     QString runTime = DurationToFixedStr(ProgramClockShown);
     if (Tag(connectmi) == 2) {
@@ -302,14 +305,46 @@ void TPsuFrontpF::HlavnyCasovacTimer()
 // message (a reading, the link's start and end, a countdown); a published
 // program clock comes with a reading. So either of them starts a resting
 // timer again, and its next tick is at most 100 ms after the change, as
-// with a timer that never stopped.
+// with a timer that never stopped. Readings see to it themselves, after
+// they have been handled (TickWithReading).
 void TPsuFrontpF::WakeMainTimer(const QEvent* event)
 {
     if (!m_mainTimerResting)
         return;
     const int type = event->type();
-    if (event->spontaneous() || type == FrontMsg || type == CommMsg || type == GraphMsg) {
+    if (type == FrontMsg) {
+        const qint64 code = static_cast<const WindowMessage*>(event)->wparam();
+        if (code == fmShowReading || code == fmProcessReading || code == fmNewGraphPoint)
+            return;
+    }
+    // Not every event from the window system is input: the paints of each
+    // frame are too, and they change nothing the tick shows.
+    if (IsUserInput(event) || type == FrontMsg || type == CommMsg || type == GraphMsg) {
         m_mainTimerResting = false;
         HlavnyCasovac->start();
     }
+}
+
+// While readings come, the tick rides on them: a reading handled a tick or
+// more after the last tick runs it at once, so the thread wakes for the
+// readings and not once more for the tick. What the tick shows appears with
+// the next frame, and frames come with the shown readings, so a tick at
+// each of them shows all there is to show; between them nothing changes
+// what it shows but a reading, input or a message, and each of those brings
+// a tick again. So the timer rests after such a tick; a reading too soon
+// after the last tick wakes it, as any message does.
+void TPsuFrontpF::TickWithReading()
+{
+    // Not yet started (the window has not been shown).
+    if (!m_mainTimerResting && !HlavnyCasovac->isActive())
+        return;
+    if (TickCount64() - m_lastMainTick < HlavnyCasovac->interval()) {
+        m_mainTimerResting = false;
+        if (!HlavnyCasovac->isActive())
+            HlavnyCasovac->start();
+        return;
+    }
+    HlavnyCasovacTimer();
+    HlavnyCasovac->stop();
+    m_mainTimerResting = true;
 }

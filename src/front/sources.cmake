@@ -13,6 +13,8 @@ target_sources(ampdesk_core PRIVATE
   front/dmmpanel.h
   front/eventhook.cpp
   front/eventhook.h
+  front/framegate.cpp
+  front/framegate.h
   front/hintsettings.cpp
   front/hintsettings.h
   front/menubarfit.cpp

@@ -20,7 +20,8 @@ TGraphImage::TGraphImage(QWidget* parent) : QWidget(parent)
 void TGraphImage::ShowPicture()
 {
     UpdateOpacity();
-    update();
+    if (!m_painting)
+        update();
 }
 
 // The picture covers what it reaches; the rest shows the window behind. A
@@ -36,6 +37,9 @@ void TGraphImage::UpdateOpacity()
 
 void TGraphImage::paintEvent(QPaintEvent* event)
 {
+    m_painting = true;
+    emit AboutToPaint();
+    m_painting = false;
     if (Picture.isNull())
         return;
     QPainter painter(this);

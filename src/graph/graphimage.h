@@ -12,7 +12,8 @@ class TGraphImage : public QWidget {
 public:
     explicit TGraphImage(QWidget* parent = nullptr);
 
-    // Shows the picture as it is now.
+    // Shows the picture as it is now (drawn while the image paints, it is
+    // what this paint shows).
     void ShowPicture();
 
     // The bitmap that the painter draws into; ShowPicture() shows it.
@@ -21,6 +22,9 @@ public:
     QFont CanvasFont;
 
 signals:
+    // Each paint of the image starts here: the last moment to draw the
+    // picture it shows.
+    void AboutToPaint();
     void Click();
     void MouseMove(int x);
     void MouseLeave();
@@ -41,5 +45,6 @@ private:
     void UpdateOpacity();
 
     bool m_pressed = false;
+    bool m_painting = false;
     int m_wheelRest = 0; // eighths of a degree not yet turned into a step
 };

@@ -48,6 +48,9 @@ void TNgrafF::MakeConnections()
     // The image changes its size with the window and when the scroll bar
     // comes or goes; either way the bitmap must follow.
     connect(GrafIM, &TGraphImage::Resized, this, [] { SizeChanged = true; });
+    // A frame that did not come through the main window (the window system
+    // uncovering the graph, a graph of its own) still shows a fresh picture.
+    connect(GrafIM, &TGraphImage::AboutToPaint, this, &TNgrafF::PaintIfDue);
     connect(GrafHistScB, &QScrollBar::valueChanged, this, &TNgrafF::GrafHistScBChange);
 }
 
@@ -96,17 +99,21 @@ void TNgrafF::GrafIMClick()
 {
     GraphFrozen = !GraphFrozen;
     GrafHistScB->setVisible(GraphFrozen);
-    PaintGraph(this);
+    Paint();
     PostMessage(MainHandle, FrontMsg, GraphFrozen ? fmGraphPaused : fmGraphResumed, 0);
 }
 
+// While running, the cursor and its readout follow the mouse with the next
+// frame, which input lets out at once.
 void TNgrafF::GrafIMMouseMove(int x)
 {
     if (PaintBusy)
         return;
     CursorX = x;
     if (GraphFrozen)
-        PaintGraph(this);
+        Paint();
+    else
+        RequestPaint();
 }
 
 // The last cursor stays in the picture until the next paint.
@@ -131,7 +138,7 @@ void TNgrafF::GrafIMMouseWheelUp()
 void TNgrafF::GrafHistScBChange()
 {
     if (GraphFrozen)
-        PaintGraph(this);
+        Paint();
 }
 
 void TNgrafF::RefreshGraph()
@@ -148,14 +155,34 @@ void TNgrafF::RefreshGraph()
             static_cast<int>(std::min<qint64>(width - reach, GrafHistScB->maximum())));
     }
     if (!GraphFrozen)
-        PaintGraph(this);
+        RequestPaint();
+}
+
+void TNgrafF::Paint()
+{
+    m_paintDue = false;
+    PaintGraph(this);
+}
+
+void TNgrafF::RequestPaint()
+{
+    m_paintDue = true;
+    GrafIM->update();
+}
+
+bool TNgrafF::PaintIfDue()
+{
+    if (!m_paintDue || !isVisible())
+        return false;
+    Paint();
+    return true;
 }
 
 void TNgrafF::GraphMessage(WindowMessage* message)
 {
     switch (message->wparam()) {
     case gmRepaint:
-        PaintGraph(this);
+        Paint();
         break;
     default:
         break;

@@ -15,8 +15,12 @@ public:
     explicit TNgrafF(QWidget* parent = nullptr);
     ~TNgrafF() override;
 
-    // Entry for every new graph point.
+    // Entry for every new graph point. While running, the picture is drawn
+    // for the next frame that shows it, not for every point.
     void RefreshGraph();
+    // Draws the picture if new points or the cursor wait for it; true when
+    // it drew. The window's frames call it before they show the graph.
+    bool PaintIfDue();
 
     void FormShow();
     void FormChangeBounds();
@@ -39,8 +43,13 @@ protected:
 private:
     void FormCreate();
     void MakeConnections();
+    // Draws the picture now.
+    void Paint();
+    // Has the picture drawn before the graph is next shown.
+    void RequestPaint();
 
     WindowHandle m_handle = 0;
+    bool m_paintDue = false;
 };
 
 extern TNgrafF* NgrafF;

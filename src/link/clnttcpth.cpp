@@ -2,6 +2,7 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "link/publishedreadings.h"
 #include "link/qonet.h"
 #include "link/replytext.h"
 #include "platform/blockserial.h"
@@ -78,6 +79,7 @@ bool TClntTcpTh::WaitForEarlierLinks(std::unique_lock<std::timed_mutex>& owner)
 void TClntTcpTh::EnterRunning()
 {
     WriteCommandSlot(lcNone); // a command written before now is dropped
+    ClearPublishedReadings();
     LinkRunning = true;
     PostToMain(fmIdentified, 0);
     const qint64 now = TickCount64();
@@ -103,6 +105,10 @@ void TClntTcpTh::RunTurn()
     }
 
     CarryOutCommand();
+    // Readings waiting for the next shown reading go now when no
+    // measurement is coming to bring one.
+    if (CurrentCommand != lcMeasure)
+        PostQueuedToMain();
 
     if (!PendingLogLine.isEmpty()) {
         const QString line = PendingLogLine;

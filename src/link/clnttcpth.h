@@ -19,6 +19,7 @@
 #include <vector>
 
 class BlockSerial;
+struct PublishedReading;
 
 class TClntTcpTh : public TThread {
 public:
@@ -76,6 +77,7 @@ private:
     void NoteEmptyReply();
     void DecodeDmmPart(const QString& reply, const QString& work);
     void AddGraphPoint(qint64 now, bool currentFilter);
+    PublishedReading Snapshot(qint64 now) const;
 
     // State of one run, set up at the start of Execute.
     std::unique_ptr<BlockSerial> SerialPort;
@@ -100,7 +102,8 @@ private:
     quint64 FetchedWrites = ~quint64(0);
     // While a measurement runs, its messages to the main window are
     // collected and posted together when it ends (or before the thread waits
-    // for the GUI thread), so that one reading wakes the GUI thread once.
+    // for the GUI thread), so that one reading wakes the GUI thread once;
+    // those of a reading that is not shown wait for the next shown one.
     bool QueueMainPosts = false;
     std::vector<QueuedMessage> QueuedMainPosts;
 };

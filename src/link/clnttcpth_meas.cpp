@@ -3,6 +3,7 @@
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "link/dmmdecode.h"
+#include "link/publishedreadings.h"
 #include "link/psureply.h"
 #include "link/qonet.h"
 #include "link/replytext.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr qint64 ShowEveryMs = 190;
 
 // Collects a measurement's messages to the main window and posts them as one
-// when the measurement ends, whichever way it ends.
+// when the measurement ends, whichever way it ends, unless they are to wait
+// for the next shown reading.
 class MainPostBatch {
 public:
     MainPostBatch(bool& queue, std::function<void()> post) : m_queue(queue), m_post(std::move(post))
@@ -29,19 +31,34 @@ public:
     ~MainPostBatch()
     {
         m_queue = false;
-        m_post();
+        if (!m_wait)
+            m_post();
     }
+    void Wait() { m_wait = true; }
 
 private:
     bool& m_queue;
     std::function<void()> m_post;
+    bool m_wait = false;
 };
+
+// Messages that change nothing on the screen before the next shown reading:
+// the statistics and the log take every reading, but the displays and the
+// graph are shown with the next frame, which the shown reading brings.
+bool OnlyReadings(const std::vector<QueuedMessage>& posts)
+{
+    for (const QueuedMessage& m : posts) {
+        if (m.wparam != fmProcessReading && m.wparam != fmNewGraphPoint)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
 void TClntTcpTh::Measure()
 {
-    const MainPostBatch batch(QueueMainPosts, [this] { PostQueuedToMain(); });
+    MainPostBatch batch(QueueMainPosts, [this] { PostQueuedToMain(); });
     const qint64 now = TickCount64();
     const qint64 interval = now - LastMeasureTick;
     // One decision per reading, even if the option changes meanwhile.
@@ -111,13 +128,34 @@ void TClntTcpTh::Measure()
     }
 
     PublishMeasurement();
-    if (!ShowBusy)
+    if (!ShowBusy && QueuePublishedReading(Snapshot(now)))
         PostToMain(fmProcessReading, interval);
     LastMeasureTick = now;
     if (now > NextShowTick) {
         PostToMain(fmShowReading, interval);
         NextShowTick = now + ShowEveryMs;
+    } else if (OnlyReadings(QueuedMainPosts)) {
+        // Waking the main window for each of them would cost more than all
+        // they do; they go with the next shown reading, in their order.
+        batch.Wait();
     }
+}
+
+PublishedReading TClntTcpTh::Snapshot(qint64 now) const
+{
+    PublishedReading r;
+    r.volt = MeasVolt;
+    r.amp = MeasAmp;
+    r.filteredAmp = FilteredAmp;
+    r.status = StatusWord;
+    r.dmmValue = DmmValue;
+    r.dmmRange = DmmRange;
+    r.dmmUnit = DmmUnit.bytes();
+    r.energyWh = EnergyWh;
+    r.chargeAh = ChargeAh;
+    r.tick = now;
+    r.time = NowDateTime();
+    return r;
 }
 
 void TClntTcpTh::NoteEmptyReply()

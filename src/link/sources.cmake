@@ -6,6 +6,8 @@ target_sources(ampdesk_core PRIVATE
   link/dmmdecode.cpp
   link/identity.cpp
   link/psureply.cpp
+  link/publishedreadings.cpp
+  link/publishedreadings.h
   link/qonet.cpp
   link/replytext.cpp
 )

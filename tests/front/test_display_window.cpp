@@ -7,6 +7,7 @@
 #include "front/peerwindows.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "link/publishedreadings.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -71,6 +72,43 @@ TEST_F(DisplayTest, CreationShowsTheZeroReadingAndCountsNothing)
     for (QWidget* bar : {window->voltbarp, window->ampbarp, window->wattbarp})
         EXPECT_EQ(bar->width(), 0) << bar->objectName().toStdString();
     EXPECT_FALSE(ShowBusy);
+}
+
+// The link hands readings over with the next shown one; each is counted and
+// logged with its own values and time, not with the newest published ones.
+TEST_F(DisplayTest, AReadingThatWaitedIsProcessedAsItWasTaken)
+{
+    SetTag(window->connectmi, 1);
+    SaveMeasEvery = 0;
+    LastLogTick = 0;
+    LogIndex = -1;
+    const double volts[] = {3, 7};
+    const TDateTime takenAt[] = {45000.25, 45000.25 + 0.081 / 86400};
+    for (int i = 0; i < 2; ++i) {
+        PublishedReading r;
+        r.volt = volts[i];
+        r.amp = 0.5;
+        r.filteredAmp = 0.5;
+        r.status = OutputOnWord;
+        r.tick = TickCount64() - 200 + i * 81;
+        r.time = takenAt[i];
+        ASSERT_TRUE(QueuePublishedReading(r));
+    }
+    Reading(9, 0.5); // published since
+    Post(fmProcessReading);
+    Post(fmProcessReading);
+
+    EXPECT_EQ(StatCount, 2);
+    EXPECT_EQ(StatVoltMin, 3);
+    EXPECT_EQ(StatVoltMax, 7);
+    ASSERT_EQ(LogIndex, 1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(LogBuffer[i].Volt, volts[i]);
+        EXPECT_EQ(LogBuffer[i].Time, takenAt[i]);
+    }
+    // Without one waiting, the published reading is the one.
+    Post(fmProcessReading);
+    EXPECT_EQ(StatVoltMax, 9);
 }
 
 TEST_F(DisplayTest, AMissingVoltageOrCurrentChangesNothing)

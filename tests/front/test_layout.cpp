@@ -260,7 +260,13 @@ TEST_F(LayoutTest, NewGraphPointsWaitForPowerWhenAsked)
         SCOPED_TRACE(testing::Message() << c.autostop << " " << c.peakPower);
         window->autostop->setChecked(c.autostop);
         PeakPower = c.peakPower;
-        EXPECT_EQ(Paints([this] { Post(fmNewGraphPoint); }), c.refreshed);
+        // A refreshed graph is drawn for the frame of the next shown reading.
+        EXPECT_EQ(Paints([this] {
+            Post(fmNewGraphPoint);
+            Post(fmShowReading);
+            QCoreApplication::processEvents();
+        }),
+                  c.refreshed);
     }
     PeakPower = 0;
 }

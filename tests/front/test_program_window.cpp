@@ -11,6 +11,7 @@
 #include "front/qofront.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
+#include "platform/tickclock.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>
@@ -474,6 +475,36 @@ TEST_F(ProgramWindowTest, AnIdleTimerRestsUntilAMessageOrInputMayGiveItWork)
     EXPECT_TRUE(window->HlavnyCasovac->isActive());
     EXPECT_TRUE(WaitUntil([&] { return window->singlemeasuremn->isEnabled(); }, 2000));
     MeasurePaused = false;
+}
+
+// While readings come they bring the tick: one that comes a tick or more
+// after the last tick runs it at once, and the timer rests until the next,
+// instead of waking the program on its own.
+TEST_F(ProgramWindowTest, AReadingATickAfterTheLastOneTicksAtOnce)
+{
+    ProgramClockShown = 61;
+    Tick();
+    ASSERT_EQ(window->runtimem->text(), " 0w 0d 0h 1m 1s");
+    const struct {
+        qint64 code;
+        qint32 clock;
+        const char* shown;
+    } readings[] = {
+        {fmProcessReading, 62, " 0w 0d 0h 1m 2s"},
+        {fmShowReading, 63, " 0w 0d 0h 1m 3s"},
+        {fmNewGraphPoint, 64, " 0w 0d 0h 1m 4s"},
+    };
+    for (const auto& r : readings) {
+        SCOPED_TRACE(r.code);
+        ProgramClockShown = r.clock;
+        AdvanceTickClock(window->HlavnyCasovac->interval());
+        Post(r.code);
+        EXPECT_EQ(window->runtimem->text(), r.shown);
+        EXPECT_FALSE(window->HlavnyCasovac->isActive());
+    }
+    // Input still wakes it.
+    QTest::keyClick(window->volted, Qt::Key_Shift);
+    EXPECT_TRUE(window->HlavnyCasovac->isActive());
 }
 
 TEST_F(ProgramWindowTest, BeforeTheFirstShowingTheTimerDoesNothing)

@@ -14,6 +14,7 @@ ampdesk_test(test_front_dmm_rules front/test_dmmpanel_rules.cpp)
 ampdesk_test(test_front_dmm front/test_dmmpanel_window.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_dmm_instrument front/test_dmmpanel_link.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_layout front/test_layout.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_frames front/test_frames.cpp front/frontfixture.cpp front/frontfixture.h)
 
 ampdesk_test(test_front_about front/test_about.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_expect_version_texts(test_front_about)

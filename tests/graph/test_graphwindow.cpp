@@ -74,7 +74,11 @@ TEST_F(GraphTest, NewPointsSetHowFarTheHistoryReaches)
         SCOPED_TRACE(c.count);
         window->GrafHistScB->setMinimum(-100);
         Store(c.count, Counting);
-        EXPECT_TRUE(Paints([this] { window->RefreshGraph(); }));
+        // The point is drawn for the next frame.
+        EXPECT_TRUE(Paints([this] {
+            window->RefreshGraph();
+            Settle();
+        }));
         EXPECT_EQ(window->GrafHistScB->minimum(), c.minimum);
         EXPECT_EQ(window->GrafHistScB->maximum(), 0);
     }
@@ -84,7 +88,10 @@ TEST_F(GraphTest, AHiddenWindowTakesNoNewPoints)
 {
     Store(1000, Counting);
     window->hide();
-    EXPECT_FALSE(Paints([this] { window->RefreshGraph(); }));
+    EXPECT_FALSE(Paints([this] {
+        window->RefreshGraph();
+        Settle();
+    }));
     EXPECT_EQ(window->GrafHistScB->minimum(), -100);
 }
 
@@ -92,7 +99,10 @@ TEST_F(GraphTest, WhilePausedNewPointsOnlyWidenTheHistory)
 {
     Store(1000, Counting);
     Click();
-    EXPECT_FALSE(Paints([this] { window->RefreshGraph(); }));
+    EXPECT_FALSE(Paints([this] {
+        window->RefreshGraph();
+        Settle();
+    }));
     EXPECT_EQ(window->GrafHistScB->minimum(), Width - 1000);
 }
 
@@ -119,7 +129,9 @@ TEST_F(GraphTest, ResumingKeepsTheDistanceChosenWhilePaused)
     window->GrafHistScB->setValue(-500);
     EXPECT_EQ(HistoryOffset, 500);
     Click();
+    LastIndex = -99;
     window->RefreshGraph();
+    Settle();
     EXPECT_EQ(HistoryOffset, 500);
     EXPECT_EQ(LastIndex, Width - 1);
 }
@@ -159,17 +171,22 @@ TEST_F(GraphTest, ShowingHidesTheScrollBarAndMeasuresTheLabelLine)
     EXPECT_EQ(LineHeight, int(h * 1.81));
 }
 
-TEST_F(GraphTest, TheMouseSetsTheCursorAndRepaintsItOnlyWhilePaused)
+// Paused, the move paints at once; running, the next frame draws it.
+TEST_F(GraphTest, TheMouseSetsTheCursorAndHasItPainted)
 {
     Store(100, Counting);
     EXPECT_FALSE(Paints([this] { MoveMouse(30); }));
     EXPECT_EQ(CursorX, 30);
+    EXPECT_TRUE(Paints([] { Settle(); }));
     Click();
     EXPECT_TRUE(Paints([this] { MoveMouse(40); }));
     EXPECT_EQ(CursorX, 40);
 
     QEvent leave(QEvent::Leave);
-    EXPECT_FALSE(Paints([this, &leave] { QCoreApplication::sendEvent(window->GrafIM, &leave); }));
+    EXPECT_FALSE(Paints([this, &leave] {
+        QCoreApplication::sendEvent(window->GrafIM, &leave);
+        Settle();
+    }));
     EXPECT_EQ(CursorX, -1);
 
     // While a paint runs, moves are not looked at.

@@ -34,6 +34,9 @@ void MessageSink::customEvent(QEvent* event)
         return;
     }
     posts.push_back(posted);
+    PublishedReading reading;
+    if (!m_isComm && posted.code == fmProcessReading && TakePublishedReading(reading))
+        readings.push_back(reading);
     if (m_isComm && posted.code == cmDisconnect && terminateOnDisconnect)
         TerminateLink();
     if (onPost)

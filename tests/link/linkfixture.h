@@ -5,6 +5,7 @@
 // the link on cmDisconnect as the communication window does.
 
 #include "fakepsu/fakepsu.h"
+#include "link/publishedreadings.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,8 @@ public:
 
     qint64 handle = 0;
     std::vector<PostedMessage> posts;
+    // The reading of each fmProcessReading, taken as the main window takes it.
+    std::vector<PublishedReading> readings;
     // Console entries in the order the link handed them over.
     QStringList entries;
     // Called for each console entry while the link thread waits for it.

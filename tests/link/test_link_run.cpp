@@ -8,7 +8,10 @@
 #include "platform/tickclock.h"
 #include "support/testhelpers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -28,6 +31,50 @@ TEST_F(LinkTest, MeasurementsArePublishedAndPosted)
     EXPECT_GT(mainSink->count(fmNewGraphPoint), 0);
     std::lock_guard<std::mutex> lock(CommandLock);
     EXPECT_GT(GraphCount, 0);
+}
+
+// The main window wakes for shown readings: the readings between two of them
+// wait and come with the next, each with its own values, in their order.
+TEST_F(LinkTest, ReadingsThatAreNotShownComeWithTheNextShownOne)
+{
+    // The messages of one hand-over arrive back to back, before anything
+    // posted meanwhile; a marker posted with the first closes the group.
+    struct Groups : QObject {
+        std::vector<std::vector<qint64>> groups;
+        bool open = false;
+        void Add(qint64 code)
+        {
+            if (!open) {
+                open = true;
+                groups.emplace_back();
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+            }
+            groups.back().push_back(code);
+        }
+        void customEvent(QEvent*) override { open = false; }
+    } handOvers;
+    mainSink->onPost = [&](const PostedMessage& m) { handOvers.Add(m.code); };
+
+    connectAndIdentify();
+    ASSERT_TRUE(waitForPost(*mainSink, fmShowReading, 6));
+    mainSink->onPost = {};
+    QCoreApplication::processEvents();
+
+    int shown = 0;
+    for (const std::vector<qint64>& group : handOvers.groups) {
+        const bool reading = std::count(group.begin(), group.end(), fmProcessReading) > 0;
+        const bool other = std::any_of(group.begin(), group.end(), [](qint64 code) {
+            return code != fmProcessReading && code != fmNewGraphPoint;
+        });
+        EXPECT_TRUE(!reading || other) << "a hand-over of readings alone";
+        shown += int(std::count(group.begin(), group.end(), fmShowReading));
+    }
+    EXPECT_GE(shown, 6);
+    // Nothing lost: one reading for each fmProcessReading, in the order taken.
+    ASSERT_EQ(mainSink->readings.size(), size_t(mainSink->count(fmProcessReading)));
+    EXPECT_GT(mainSink->readings.size(), size_t(shown));
+    for (size_t i = 1; i < mainSink->readings.size(); ++i)
+        EXPECT_GT(mainSink->readings[i].tick, mainSink->readings[i - 1].tick) << i;
 }
 
 TEST_F(LinkTest, MultimeterPartIsDecodedAndPublished)
