@@ -246,7 +246,7 @@ private:
     void ApplyProgramValues();
     bool ShowProgramStatus(const QString& caption, TColor color, bool defaultColor);
     void WakeMainTimer(const QEvent* event);
-    void TickWithReading();
+    void TickWithReading(bool batchGoesOn);
 
     void MakeLayoutConnections();
     void MakeGraphConnections();

@@ -31,7 +31,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         // Each displayed reading makes the next step of a running slow change.
         if (SlowChangeActive)
             NextSlowStep();
-        TickWithReading();
+        TickWithReading(message->batchGoesOn());
         break;
     case fmProcessReading: {
         // Each one from the link comes with its own reading, which may be
@@ -41,7 +41,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
             ShowMeasurement(reading, false, LastCommTime);
         else
             ShowMeasurement(false, LastCommTime);
-        TickWithReading();
+        TickWithReading(message->batchGoesOn());
         break;
     }
     case fmClearStatistics:
@@ -95,7 +95,7 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmNewGraphPoint:
         NewGraphPoint();
-        TickWithReading();
+        TickWithReading(message->batchGoesOn());
         break;
     case fmFixDecimalSeparator:
         DecimalSeparator = '.';

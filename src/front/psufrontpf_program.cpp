@@ -332,11 +332,18 @@ void TPsuFrontpF::WakeMainTimer(const QEvent* event)
 // each of them shows all there is to show; between them nothing changes
 // what it shows but a reading, input or a message, and each of those brings
 // a tick again. So the timer rests after such a tick; a reading too soon
-// after the last tick wakes it, as any message does.
-void TPsuFrontpF::TickWithReading()
+// after the last tick wakes it, as any message does. Readings that come
+// together (a batch from the link) tick once, with the last of them: a tick
+// with the first would find the others too soon and wake the timer for a
+// tick of its own a moment later, to show what the last one brought.
+void TPsuFrontpF::TickWithReading(bool batchGoesOn)
 {
     // Not yet started (the window has not been shown).
     if (!m_mainTimerResting && !HlavnyCasovac->isActive())
+        return;
+    // What follows in the batch sees to the tick: a later reading ticks
+    // with itself, any other message wakes the timer (WakeMainTimer).
+    if (batchGoesOn)
         return;
     if (TickCount64() - m_lastMainTick < HlavnyCasovac->interval()) {
         m_mainTimerResting = false;

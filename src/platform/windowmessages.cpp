@@ -39,12 +39,14 @@ protected:
         if (event->type() != MessageBatchEvent)
             return;
         const auto* batch = static_cast<MessageBatch*>(event);
-        for (const QueuedMessage& m : batch->messages) {
+        const size_t n = batch->messages.size();
+        for (size_t i = 0; i < n; ++i) {
             // Looked up for each message: a handler may close the window.
             QObject* window = WindowFromHandle(batch->handle);
             if (!window)
                 return;
-            WindowMessage message(batch->msg, m.wparam, m.lparam);
+            const QueuedMessage& m = batch->messages[i];
+            WindowMessage message(batch->msg, m.wparam, m.lparam, i + 1 < n);
             QCoreApplication::sendEvent(window, &message);
         }
     }
@@ -57,8 +59,9 @@ BatchReceiver* batchReceiver = nullptr;
 
 } // namespace
 
-WindowMessage::WindowMessage(int msg, qint64 wparam, qint64 lparam)
-    : QEvent(static_cast<QEvent::Type>(msg)), m_wparam(wparam), m_lparam(lparam)
+WindowMessage::WindowMessage(int msg, qint64 wparam, qint64 lparam, bool batchGoesOn)
+    : QEvent(static_cast<QEvent::Type>(msg)), m_wparam(wparam), m_lparam(lparam),
+      m_batchGoesOn(batchGoesOn)
 {
 }
 

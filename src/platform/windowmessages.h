@@ -19,15 +19,20 @@ using WindowHandle = qint64;
 // LParam the argument.
 class WindowMessage : public QEvent {
 public:
-    WindowMessage(int msg, qint64 wparam, qint64 lparam);
+    WindowMessage(int msg, qint64 wparam, qint64 lparam, bool batchGoesOn = false);
     int msg() const { return static_cast<int>(type()); }
     qint64 wparam() const { return m_wparam; }
     qint64 lparam() const { return m_lparam; }
+    // Whether messages of the same batch (PostMessages) come right after this
+    // one, in the same pass: work that only the last of them needs to do can
+    // wait for it.
+    bool batchGoesOn() const { return m_batchGoesOn; }
     qint64 result = 0;
 
 private:
     qint64 m_wparam;
     qint64 m_lparam;
+    bool m_batchGoesOn;
 };
 
 // Registers a window (GUI thread). The window must call UnregisterWindow before

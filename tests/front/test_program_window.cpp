@@ -7,11 +7,13 @@
 
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "foundation/qoinput.h"
 #include "front/programrun.h"
 #include "front/qofront.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
 #include "platform/tickclock.h"
+#include "platform/windowmessages.h"
 #include "support/testhelpers.h"
 
 #include <QApplication>
@@ -505,6 +507,37 @@ TEST_F(ProgramWindowTest, AReadingATickAfterTheLastOneTicksAtOnce)
     // Input still wakes it.
     QTest::keyClick(window->volted, Qt::Key_Shift);
     EXPECT_TRUE(window->HlavnyCasovac->isActive());
+}
+
+// Readings that the link sends together tick once, after the last of them,
+// and leave the timer resting: a tick at the first would find the others too
+// soon and wake the program again a tick later. What follows a reading in its
+// batch decides: a message that is no reading wakes the timer as ever.
+TEST_F(ProgramWindowTest, ReadingsThatComeTogetherTickOnceWithTheLast)
+{
+    const struct {
+        const char* name;
+        std::vector<QueuedMessage> batch;
+        bool timerAfter;
+    } cases[] = {
+        {"readings", {{fmProcessReading, 80}, {fmNewGraphPoint, 0}, {fmProcessReading, 80}, {fmShowReading, 80}}, false},
+        {"a reading alone", {{fmShowReading, 80}}, false},
+        {"a reading, then another message", {{fmProcessReading, 80}, {fmClearStatistics, 0}}, true},
+    };
+    qint32 clock = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tick();
+        Tick(); // nothing changed: the timer rests
+        ASSERT_FALSE(window->HlavnyCasovac->isActive());
+        ProgramClockShown = ++clock;
+        AdvanceTickClock(window->HlavnyCasovac->interval());
+        ASSERT_TRUE(PostMessages(MainHandle, FrontMsg, c.batch));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->HlavnyCasovac->isActive(), c.timerAfter);
+        const QString shown = DurationToFixedStr(clock);
+        EXPECT_TRUE(WaitUntil([&] { return window->runtimem->text() == shown; }, 2000));
+    }
 }
 
 TEST_F(ProgramWindowTest, BeforeTheFirstShowingTheTimerDoesNothing)

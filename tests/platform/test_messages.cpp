@@ -23,6 +23,7 @@ struct Received {
     qint64 wparam;
     qint64 lparam;
     bool onGuiThread;
+    bool batchGoesOn;
 };
 
 class Receiver : public QObject {
@@ -37,7 +38,7 @@ protected:
     {
         auto* m = static_cast<WindowMessage*>(event);
         got.push_back({m->msg(), m->wparam(), m->lparam(),
-                       QThread::currentThread() == qApp->thread()});
+                       QThread::currentThread() == qApp->thread(), m->batchGoesOn()});
         m->result = m->wparam() * 2;
     }
 };
@@ -105,6 +106,9 @@ TEST(WindowMessages, QueuedMessagesArriveAsIfEachWerePosted)
         EXPECT_TRUE(r.got[i].onGuiThread);
     }
     EXPECT_EQ(r.got[2].lparam, 30);
+    // Only the messages of the batch that others of it follow say so.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.got[i].batchGoesOn, i == 1 || i == 2) << i;
 
     WindowHandle stale;
     {
