@@ -25,9 +25,9 @@ struct PublishedReading {
     TDateTime time = 0;
 };
 
-// At most this many wait, more than a minute of readings: a main window held
-// up for a while (an X server that does not answer for a while) still logs each one;
-// one that far behind takes no more.
+// At most this many wait, more than a minute of readings, so that a main
+// window held up for a while (an X server that does not answer) still gets
+// each one; one that far behind takes no more.
 constexpr int MaxWaitingReadings = 1024;
 
 // Link thread. False when the main window is too far behind to take it.
