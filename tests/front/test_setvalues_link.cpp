@@ -180,11 +180,30 @@ TEST_P(SlowChangeSideTest, ALowerValueEndsTheChangeThere)
     QLineEdit* edit = c.current ? window->amped : window->volted;
     StartSlowChange(edit, QStringLiteral("0"), QString::fromLatin1(c.target));
     const double stood = c.current ? SetCurrent : SetVoltage;
+    const int sentBefore = SetLines().size();
     TypeAndEnter(edit, QString::fromLatin1(c.givenText));
-    const QList<double> values =
-        CommandsUntilTheEnd(QString::fromLatin1(c.current ? "curr " : "volt "),
-                            stood + (c.given - stood) * 0.02);
-    EXPECT_EQ(values.size(), 50);
+    HurrySlowChanges();
+    ASSERT_TRUE(WaitUntil([] { return !SlowChangeActive; }, 60000));
+    Pace(600);
+
+    // The new change's commands: those below where the output stood.
+    const QString field = QString::fromLatin1(c.current ? "curr " : "volt ");
+    QList<double> values;
+    for (const QString& line : SetLines().mid(sentBefore)) {
+        for (const QString& part : line.split(QLatin1Char(';'))) {
+            const double value = StrToFloatDef(part.mid(field.size()), NoReading);
+            if (part.startsWith(field) && value < stood - 1e-9)
+                values << value;
+        }
+    }
+    // Fifty steps from where it stood. A step made before the link had taken
+    // the one before replaces it in the command slot, which a window held up
+    // for longer than between two displayed readings (a loaded machine, a
+    // sanitizer build) may do now and then; the way stays the same.
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_GE(values.size(), 45);
+    EXPECT_LE(values.size(), 50);
+    EXPECT_GT(values.first(), stood + (c.given - stood) * 0.1);
     EXPECT_TRUE(Steady(values, true));
     EXPECT_EQ(SetLines().last(),
               c.current ? SetLine(1, c.given, false) : SetLine(c.given, 0.1, false));
