@@ -13,7 +13,6 @@
 #include "front/widgetprops.h"
 #include "graph/qograf.h"
 #include "link/publishedreadings.h"
-#include "platform/datetime.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
@@ -73,22 +72,7 @@ void PlaceBar(QWidget* bar, front::BarPlace place)
 
 void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
 {
-    PublishedReading r;
-    r.volt = MeasVoltShown;
-    r.amp = MeasAmpShown;
-    r.filteredAmp = FilteredAmpShown;
-    r.status = StatusWordShown;
-    r.dmmValue = DmmValueShown;
-    r.dmmRange = DmmRangeShown;
-    r.energyWh = EnergyWhShown;
-    r.chargeAh = ChargeAhShown;
-    if (SaveMeasEvery >= 0) {
-        std::lock_guard<std::mutex> lock(CommandLock);
-        r.dmmUnit = DmmUnitShown;
-    }
-    r.tick = TickCount64();
-    r.time = NowDateTime();
-    ShowMeasurement(r, show, commTime);
+    ShowMeasurement(CurrentPublishedReading(TickCount64()), show, commTime);
 }
 
 void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 commTime)

@@ -19,7 +19,6 @@
 #include <vector>
 
 class BlockSerial;
-struct PublishedReading;
 
 class TClntTcpTh : public TThread {
 public:
@@ -77,7 +76,6 @@ private:
     void NoteEmptyReply();
     void DecodeDmmPart(const QString& reply, const QString& work);
     void AddGraphPoint(qint64 now, bool currentFilter);
-    PublishedReading Snapshot(qint64 now) const;
 
     // State of one run, set up at the start of Execute.
     std::unique_ptr<BlockSerial> SerialPort;

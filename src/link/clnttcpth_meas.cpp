@@ -128,7 +128,7 @@ void TClntTcpTh::Measure()
     }
 
     PublishMeasurement();
-    if (!ShowBusy && QueuePublishedReading(Snapshot(now)))
+    if (!ShowBusy && QueuePublishedReading(CurrentPublishedReading(now)))
         PostToMain(fmProcessReading, interval);
     LastMeasureTick = now;
     if (now > NextShowTick) {
@@ -139,23 +139,6 @@ void TClntTcpTh::Measure()
         // they do; they go with the next shown reading, in their order.
         batch.Wait();
     }
-}
-
-PublishedReading TClntTcpTh::Snapshot(qint64 now) const
-{
-    PublishedReading r;
-    r.volt = MeasVolt;
-    r.amp = MeasAmp;
-    r.filteredAmp = FilteredAmp;
-    r.status = StatusWord;
-    r.dmmValue = DmmValue;
-    r.dmmRange = DmmRange;
-    r.dmmUnit = DmmUnit.bytes();
-    r.energyWh = EnergyWh;
-    r.chargeAh = ChargeAh;
-    r.tick = now;
-    r.time = NowDateTime();
-    return r;
 }
 
 void TClntTcpTh::NoteEmptyReply()

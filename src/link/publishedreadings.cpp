@@ -13,6 +13,24 @@ int count = 0;
 
 } // namespace
 
+PublishedReading CurrentPublishedReading(qint64 tick)
+{
+    PublishedReading r;
+    r.volt = MeasVoltShown;
+    r.amp = MeasAmpShown;
+    r.filteredAmp = FilteredAmpShown;
+    r.status = StatusWordShown;
+    r.dmmValue = DmmValueShown;
+    r.dmmRange = DmmRangeShown;
+    r.energyWh = EnergyWhShown;
+    r.chargeAh = ChargeAhShown;
+    r.tick = tick;
+    r.time = NowDateTime();
+    std::lock_guard<std::mutex> lock(CommandLock);
+    r.dmmUnit = DmmUnitShown;
+    return r;
+}
+
 bool QueuePublishedReading(const PublishedReading& reading)
 {
     std::lock_guard<std::mutex> lock(CommandLock);

@@ -30,6 +30,9 @@ struct PublishedReading {
 // each one; one that far behind takes no more.
 constexpr int MaxWaitingReadings = 1024;
 
+// The published reading as it stands now, taken at `tick`.
+PublishedReading CurrentPublishedReading(qint64 tick);
+
 // Link thread. False when the main window is too far behind to take it.
 bool QueuePublishedReading(const PublishedReading& reading);
 // GUI thread: the oldest waiting reading; false when none waits.
