@@ -39,7 +39,16 @@ TEST_F(SlowChangeItemTest, UntickingHalfwaySendsTheTargetAtOnce)
     // Halfway, at 7.5 V, the steps go at the link's own pace again.
     HurrySlowChanges(25);
     TypeAndEnter(window->volted, QStringLiteral("10"));
-    ASSERT_TRUE(fake->waitForLine(SetLine(7.5, 0.1), 60000)) << SetLines().join('\n').toStdString();
+    // Step 25 may never reach the instrument as such: a step made before the
+    // link had taken the one before replaces it in the command slot.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QStringList lines = SetLines();
+            return SlowStepCount >= 25 && !lines.isEmpty() &&
+                   StrToFloatDef(lines.last().section(QLatin1Char(';'), 0, 0).mid(5), 0) >= 7.5;
+        },
+        60000))
+        << SetLines().join('\n').toStdString();
     ASSERT_TRUE(SlowChangeActive);
     ASSERT_LT(SlowStepCount, 49);
 

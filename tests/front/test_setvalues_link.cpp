@@ -125,26 +125,22 @@ protected:
     }
 
     // Waits for the change to end; the values of `field` in the set commands
-    // from the first one that carried `first` (as the command writes it) on.
-    QList<double> CommandsUntilTheEnd(const QString& field, double first)
+    // the instrument received since the change began. Its first steps are
+    // not looked for by value: one made before the link had taken the one
+    // before replaces it in the command slot (a held-up window may do that).
+    QList<double> CommandsUntilTheEnd(const QString& field)
     {
         HurrySlowChanges();
         EXPECT_TRUE(WaitUntil([&] { return !SlowChangeActive; }, 60000));
         Pace(600);
-        const QString firstText = Format(QStringLiteral("%.3f"), {first});
         QList<double> values;
-        bool from = false;
         for (const QString& line : SetLines()) {
             for (const QString& part : line.split(QLatin1Char(';'))) {
-                if (!part.startsWith(field))
-                    continue;
-                const QString text = part.mid(field.size());
-                from = from || text == firstText;
-                if (from)
-                    values << StrToFloatDef(text, NoReading);
+                if (part.startsWith(field))
+                    values << StrToFloatDef(part.mid(field.size()), NoReading);
             }
         }
-        EXPECT_FALSE(values.isEmpty()) << firstText.toStdString();
+        EXPECT_FALSE(values.isEmpty());
         return values;
     }
 
@@ -226,7 +222,7 @@ TEST_F(SlowChangeRetargetTest, TheWheelDuringAChangeHoldsWhatItSent)
     QApplication::sendEvent(window->volted, &down);
     const double wheeled = SetVoltage;
     EXPECT_LT(wheeled, stood);
-    const QList<double> volts = CommandsUntilTheEnd(QStringLiteral("volt "), 0.2);
+    const QList<double> volts = CommandsUntilTheEnd(QStringLiteral("volt "));
     // The change stopped where the wheel put it instead of going on to 10 V.
     EXPECT_LE(*std::max_element(volts.begin(), volts.end()), stood + 0.2 + 1e-9);
     EXPECT_EQ(SetLines().last(), SetLine(wheeled, 0.1, false));
