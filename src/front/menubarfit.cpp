@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QActionEvent>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QResizeEvent>
@@ -121,15 +125,84 @@ void MenuBarFit::FitLater()
         Qt::QueuedConnection);
 }
 
+bool MenuBarFit::ItemLook::operator==(const ItemLook& other) const
+{
+    return text == other.text && visible == other.visible && enabled == other.enabled
+           && checkable == other.checkable && checked == other.checked
+           && separator == other.separator && menu == other.menu && icon == other.icon
+           && font == other.font;
+}
+
+MenuBarFit::ItemLook MenuBarFit::LookOf(const QAction* action)
+{
+    ItemLook look;
+    look.text = action->text();
+    look.visible = action->isVisible();
+    look.enabled = action->isEnabled();
+    look.checkable = action->isCheckable();
+    look.checked = action->isChecked();
+    look.separator = action->isSeparator();
+    look.menu = action->menu();
+    look.icon = action->icon().cacheKey();
+    look.font = action->font();
+    return look;
+}
+
+// An item whose text changed to one of the same size keeps its place, and so
+// does every other item: the bar repaints just that item instead of laying
+// out and painting all of them. A run time that ticks every second would
+// otherwise cost both, and the fit after them. A text with a mnemonic is
+// left to the bar, which keeps the shortcuts of its items.
+bool MenuBarFit::RepaintInPlace(QAction* action)
+{
+    const ItemLook now = LookOf(action);
+    const auto known = m_looks.find(action);
+    if (known == m_looks.end()) {
+        m_looks.insert(action, now);
+        return false;
+    }
+    ItemLook before = *known;
+    *known = now;
+    const QString oldText = before.text;
+    before.text = now.text;
+    if (oldText == now.text || !(before == now) || !m_bar->isVisible()
+        || m_bar->isNativeMenuBar() || oldText.contains(QLatin1Char('&'))
+        || now.text.contains(QLatin1Char('&')))
+        return false;
+    const QRect place = m_bar->actionGeometry(action);
+    const QFontMetrics metrics = m_bar->fontMetrics();
+    if (place.isEmpty()
+        || metrics.size(Qt::TextShowMnemonic, oldText)
+               != metrics.size(Qt::TextShowMnemonic, now.text))
+        return false;
+    m_bar->update(place);
+    return true;
+}
+
 bool MenuBarFit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_bar || m_fitting)
+    if (watched != m_bar)
         return false;
+    if (m_fitting) {
+        // The bar lays out for this one itself; the next change compares with it.
+        if (event->type() == QEvent::ActionChanged) {
+            const QAction* action = static_cast<QActionEvent*>(event)->action();
+            m_looks.insert(action, LookOf(action));
+        }
+        return false;
+    }
     switch (event->type()) {
+    case QEvent::ActionChanged:
+        if (RepaintInPlace(static_cast<QActionEvent*>(event)->action()))
+            return true;
+        FitLater();
+        break;
+    case QEvent::ActionRemoved:
+        m_looks.remove(static_cast<QActionEvent*>(event)->action());
+        FitLater();
+        break;
     case QEvent::LayoutRequest: // a corner widget's contents changed size
     case QEvent::ActionAdded:
-    case QEvent::ActionChanged:
-    case QEvent::ActionRemoved:
     case QEvent::Resize:
     case QEvent::Show:
         FitLater();

@@ -5,8 +5,14 @@
 // font steps down from the window's own: a wide desktop font would otherwise
 // push items into the bar's overflow menu, where nobody sees a run time.
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
+class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace front {
@@ -25,6 +31,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What of an item the bar's layout and painting depend on.
+    struct ItemLook {
+        QString text;
+        bool visible = false;
+        bool enabled = false;
+        bool checkable = false;
+        bool checked = false;
+        bool separator = false;
+        QPointer<QMenu> menu;
+        qint64 icon = 0;
+        QFont font;
+        bool operator==(const ItemLook& other) const;
+    };
+    static ItemLook LookOf(const QAction* action);
+    bool RepaintInPlace(QAction* action);
     void LayOut();
     void FitLater();
 
@@ -32,6 +53,7 @@ private:
     double m_smallest;
     bool m_fitting = false;
     bool m_pending = false;
+    QHash<const QAction*, ItemLook> m_looks;
 };
 
 } // namespace front

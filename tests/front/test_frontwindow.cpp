@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -340,6 +341,47 @@ TEST_F(FrontTest, EveryMenuBarItemShowsAtTheDesignWidth)
     bar->installEventFilter(&changes);
     SettleMenuBar();
     EXPECT_EQ(changes.count, 0);
+}
+
+// The run time ticks every second. What the bar shows after each tick, as
+// the window's backing store holds it, is what laying the bar out afresh and
+// painting all of it shows, whether the new text has the old one's width or
+// not; and every item keeps the place that such a layout gives it.
+TEST_F(FrontTest, TheMenuBarShowsEachRunTimeAsAFreshLayoutDoes)
+{
+    CreateWindow();
+    QMenuBar* bar = window->frontmenu;
+    const auto shown = [&] {
+        const QPoint at = bar->mapTo(window.get(), QPoint());
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height())
+            .toImage();
+    };
+    const auto places = [&] {
+        QList<QRect> list;
+        for (QAction* item : bar->actions())
+            list << bar->actionGeometry(item);
+        return list;
+    };
+    const char* texts[] = {" 0w 0d 0h 0m 1s", " 0w 0d 0h 0m 2s", " 0w 0d 0h 0m 8s",
+                           " 0w 0d 0h59m59s", "?s",              " 0w 1d 1h 1m 1s",
+                           " 1w 2d 3h 4m 5s"};
+    window->runtimem->setText(QString::fromLatin1(texts[0]));
+    SettleMenuBar();
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        window->runtimem->setText(QString::fromLatin1(text));
+        SettleMenuBar();
+        const QImage ticked = shown();
+        const QList<QRect> tickedPlaces = places();
+        // A resize to the same size lays the bar out anew; a full repaint follows.
+        QResizeEvent resize(bar->size(), bar->size());
+        QCoreApplication::sendEvent(bar, &resize);
+        bar->repaint();
+        SettleMenuBar();
+        EXPECT_EQ(tickedPlaces, places());
+        EXPECT_TRUE(ticked == shown());
+    }
 }
 
 TEST_F(FrontTest, MenuItemStatesAtStart)
