@@ -133,6 +133,10 @@ struct BlockSerial::Impl {
             if (n > 0) {
                 append(chunk, n);
                 got = true;
+                // A short read took all there was: asking again would only
+                // be told so, one system call per reply.
+                if (n < static_cast<ssize_t>(sizeof chunk))
+                    break;
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -462,9 +466,13 @@ int BlockSerial::WaitingData()
 {
     if (d->fd < 0)
         return 0;
+    // Only bytes the system holds are read in first; most of the time there
+    // are none, and the count alone says so.
+    int pending = 0;
+    if (::ioctl(d->fd, FIONREAD, &pending) != 0 || pending <= 0)
+        return d->pending();
     int err = 0;
     d->readAvailable(err);
-    int pending = 0;
     if (::ioctl(d->fd, FIONREAD, &pending) != 0)
         pending = 0;
     return d->pending() + pending;
