@@ -31,6 +31,7 @@ class QToolButton;
 namespace front {
 struct ReadingValues;
 enum class SetApplication;
+class ShownStepGrid;
 }
 
 class TPsuFrontpF : public QMainWindow, public Ui::TPsuFrontpF {
@@ -238,7 +239,6 @@ private:
     void RenumberSteps();
     void MakeProgramConnections();
     void MakeAboutConnections();
-    void ShowStepTable(int rows);
     void RunProgramEvaluation(bool restart);
     void ActivateProgramLine(int row, bool apply, bool slow);
     void ShowStepGrid();
@@ -258,6 +258,9 @@ private:
     bool m_mainTimerResting = false;
     // When the main timer last ticked.
     qint64 m_lastMainTick = 0;
+    // The step grid as the last program evaluation left it; a child of the
+    // grid.
+    front::ShownStepGrid* m_shownGrid = nullptr;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

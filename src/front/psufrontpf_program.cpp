@@ -11,6 +11,7 @@
 #include "front/programrun.h"
 #include "front/qofront.h"
 #include "front/setvalues.h"
+#include "front/shownsteps.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
 #include "platform/numtext.h"
@@ -28,12 +29,6 @@ namespace {
 constexpr TColor FailedColor = 0x0000FF;
 constexpr TColor RunningColor = 0x00FFFF;
 constexpr TColor FinishedColor = 0xFFFF80;
-
-StepTextCache& CellTexts()
-{
-    static StepTextCache cache;
-    return cache;
-}
 
 QString ActiveLineText(int row)
 {
@@ -55,28 +50,12 @@ void TPsuFrontpF::EvaluateProgram()
     RunProgramEvaluation(false);
 }
 
-// The grid shows the table: only cells whose text differs are written, so an
-// evaluation of a long program costs a few cell writes, not thousands.
-void TPsuFrontpF::ShowStepTable(int rows)
-{
-    for (int row = 1; row <= rows; ++row) {
-        const ProgramStep& step = StepTable[row];
-        for (int column : {DurationColumn, VoltColumn, AmpeColumn}) {
-            const QString& text = CellTexts().Text(row, column, step);
-            if (GridCell(vacurvesg, column, row) != text)
-                SetGridCell(vacurvesg, column, row, text);
-        }
-    }
-}
-
 void TPsuFrontpF::RunProgramEvaluation(bool restart)
 {
+    // Only cells whose text differs are written: an evaluation of a long
+    // program costs a few cell writes, not thousands.
     const int rows = qMin(GridRowCount(vacurvesg), MaxStepGridRows) - 1;
-    ShowStepTable(rows);
-
-    std::vector<QString> runtime(rows + 1);
-    for (int row = 1; row <= rows; ++row)
-        runtime[row] = GridCell(vacurvesg, RuntimeColumn, row);
+    std::vector<QString> runtime = m_shownGrid->ShowSteps(StepTable, rows);
 
     ProgramState state;
     state.clock = ProgramClockShown;
@@ -117,10 +96,7 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
     OutputShownOn = state.running;
     RequestedOutput = state.running;
 
-    for (int row = 1; row <= rows; ++row) {
-        if (GridCell(vacurvesg, RuntimeColumn, row) != runtime[row])
-            SetGridCell(vacurvesg, RuntimeColumn, row, runtime[row]);
-    }
+    m_shownGrid->ShowRuntime(runtime);
     restimel->setText(DurationToStr(ClampedSeconds(result.timeLeft)));
     tottimel->setText(DurationToStr(ClampedSeconds(result.total)));
     // The colours of the rows follow the active line.

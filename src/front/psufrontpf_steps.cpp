@@ -8,6 +8,7 @@
 #include "front/eventhook.h"
 #include "front/qofront.h"
 #include "front/setvalues.h"
+#include "front/shownsteps.h"
 #include "front/stepgrid.h"
 #include "front/steptable.h"
 #include "front/widgetprops.h"
@@ -44,6 +45,7 @@ void TPsuFrontpF::SetUpStepGrid()
     };
     handlers.validateEntry = [this](int column, int row) { vacurvesgValidateEntry(column, row); };
     HookStepGrid(vacurvesg, std::move(handlers));
+    m_shownGrid = new ShownStepGrid(vacurvesg);
     SetStepGridOptions(vacurvesg, true, true, true);
 
     // The grid starts on the first step's Runtime cell, quietly: nothing

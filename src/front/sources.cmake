@@ -48,6 +48,8 @@ target_sources(ampdesk_core PRIVATE
   front/radiogroup.h
   front/setvalues.cpp
   front/setvalues.h
+  front/shownsteps.cpp
+  front/shownsteps.h
   front/splashsurface.cpp
   front/splashsurface.h
   front/startup.cpp

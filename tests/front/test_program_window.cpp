@@ -18,9 +18,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -50,14 +52,19 @@ public:
     AppliedRecorder() { qApp->installEventFilter(this); }
     ~AppliedRecorder() override { qApp->removeEventFilter(this); }
     std::vector<Applied> values;
+    // Runs at each of them, as a handler that runs an event loop may.
+    std::function<void()> whileApplying;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == static_cast<QEvent::Type>(CommMsg) && CommHandle != 0
             && watched == WindowFromHandle(CommHandle)
-            && static_cast<WindowMessage*>(event)->wparam() == cmApplySetValues)
+            && static_cast<WindowMessage*>(event)->wparam() == cmApplySetValues) {
             values.push_back({SetVoltage, SetCurrent, RequestedOutput});
+            if (whileApplying)
+                whileApplying();
+        }
         return false;
     }
 };
@@ -268,6 +275,118 @@ TEST_F(ProgramWindowTest, HandEditsAreReplacedByTheTable)
     EXPECT_EQ(Cell(3, VoltColumn), "0.000");
     EXPECT_EQ(Cell(1, AmpeColumn), "1.000");
     EXPECT_EQ(StepTable[2].Duration, 20);
+}
+
+// The Runtime, Duration, V and A cells of every step row: cells joined by
+// ",", rows by "|".
+QString StepRows(const TPsuFrontpF& window)
+{
+    QStringList rows;
+    for (int row = 1; row < GridRowCount(window.vacurvesg); ++row) {
+        QStringList cells;
+        for (int column = RuntimeColumn; column <= AmpeColumn; ++column)
+            cells << GridCell(window.vacurvesg, column, row);
+        rows << cells.join(QLatin1Char(','));
+    }
+    return rows.join(QLatin1Char('|'));
+}
+
+struct OutsideChangeCase {
+    const char* what;
+    std::function<void(TPsuFrontpF&)> change;
+    const char* rows; // StepRows at the next reading
+};
+
+// An evaluation finds the grid as the one before left it unless something
+// else changed it in between; whatever did is shown or corrected at the next
+// reading as it always was.
+TEST_F(ProgramWindowTest, GridChangesBetweenReadingsShowAtTheNextOne)
+{
+    const char* const asBefore = "Done,0m 10s,1.000,0.100|0m 17s,0m 20s,2.000,0.200|"
+                                 "Waiting,0m 30s,3.000,0.300";
+    const OutsideChangeCase cases[] = {
+        {"a V cell typed into",
+         [](TPsuFrontpF& w) { ::TypeIntoCell(w, 2, VoltColumn, QStringLiteral("9")); }, asBefore},
+        {"a Duration cell emptied",
+         [](TPsuFrontpF& w) { SetGridCell(w.vacurvesg, DurationColumn, 1, QString()); },
+         asBefore},
+        {"a Runtime mark written",
+         [](TPsuFrontpF& w) { SetGridCell(w.vacurvesg, RuntimeColumn, 3, QStringLiteral("x")); },
+         asBefore},
+        {"every cell cleared", [](TPsuFrontpF& w) { w.vacurvesg->clearContents(); }, asBefore},
+        {"a table entry changed", [](TPsuFrontpF&) { StepTable[2].Volt = 7; },
+         "Done,0m 10s,1.000,0.100|0m 17s,0m 20s,7.000,0.200|Waiting,0m 30s,3.000,0.300"},
+        // As many rows as before, each holding what the one below it held.
+        {"the first row deleted and one appended",
+         [](TPsuFrontpF& w) {
+             w.vacurvesg->setCurrentCell(0, DurationColumn);
+             w.deleteva->click();
+             w.appendva->click();
+         },
+         "0m 7s,0m 20s,2.000,0.200|Waiting,0m 30s,3.000,0.300|Waiting,0s,0.000,0.000"},
+        // The grid's rows moved without a cell written: the table stays.
+        {"the first grid row moved to the end, emptied",
+         [](TPsuFrontpF& w) {
+             w.vacurvesg->removeRow(0);
+             w.vacurvesg->insertRow(2);
+         },
+         asBefore},
+    };
+    for (const OutsideChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadSteps({{10, 1, 0.1}, {20, 2, 0.2}, {30, 3, 0.3}});
+        ProgramRunning = true;
+        LastActivatedLine = -1;
+        ReadingAt(12);
+        ASSERT_EQ(Marks(), "Done|0m 18s|Waiting");
+        c.change(*window);
+        ReadingAt(13);
+        EXPECT_EQ(StepRows(*window), QString::fromLatin1(c.rows));
+    }
+}
+
+// The grid may change while the evaluation applies a step; its Runtime cells
+// still end as the evaluation has them.
+TEST_F(ProgramWindowTest, ARuntimeCellChangedWhileAStepIsAppliedIsCorrected)
+{
+    LoadSteps({{10, 1, 0.1}, {20, 2, 0.2}, {30, 3, 0.3}});
+    ProgramRunning = true;
+    LastActivatedLine = -1;
+    ReadingAt(5);
+    ASSERT_EQ(Marks(), "0m 5s|Waiting|Waiting");
+    TakeApplied();
+    applied.whileApplying = [this] {
+        SetGridCell(window->vacurvesg, RuntimeColumn, 3, QStringLiteral("x"));
+    };
+    ReadingAt(10);
+    applied.whileApplying = nullptr;
+    ASSERT_EQ(TakeApplied(), (std::vector<Applied>{{2, 0.2, true}}));
+    EXPECT_EQ(Marks(), "Done|0m 20s|Waiting");
+}
+
+// The marks the set position writes are what the next evaluation goes by: a
+// step of no length that waits again is applied again.
+TEST_F(ProgramWindowTest, SetPositionOnAStepOfNoLengthAppliesItAgain)
+{
+    LoadSteps({{10, 1, 0.1}, {0, 2, 0.2}, {10, 3, 0.3}});
+    StartStop();
+    // The step of no length takes a reading of its own.
+    ReadingAt(12);
+    ASSERT_EQ(Marks(), "Done|Done|Waiting");
+    ReadingAt(13);
+    ASSERT_EQ(Marks(), "Done|Done|0m 7s");
+    TakeApplied();
+
+    window->vacurvesg->setCurrentCell(1, DurationColumn);
+    {
+        ModalAnswer yes(QMessageBox::Yes);
+        window->setactualmn->trigger();
+    }
+    ASSERT_EQ(Marks(), "Done|Waiting|Waiting");
+    ReadingAt(10);
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{2, 0.2, true}}));
+    EXPECT_EQ(Marks(), "Done|Done|Waiting");
+    EXPECT_EQ(ActiveLine, 2);
 }
 
 TEST_F(ProgramWindowTest, ASlowChangeBegunByTheStartRunsToTheStepsValues)

@@ -282,6 +282,33 @@ TEST_F(TimingWindowTest, LoadReplacesTheGridWithTheFilesRows)
     EXPECT_EQ(TimingFileName, foreign);
 }
 
+// A file with a 999th step leaves the grid at its full length, so one such
+// file loaded after another changes no row count: only the table does.
+TEST_F(TimingWindowTest, AFileLoadedIntoAFullGridShowsItsOwnSteps)
+{
+    const QString first = m_home.path() + QStringLiteral("/first.time");
+    WriteFileBytes(first, "[Curve]\nDuration001=10\nVolt001=1000\nAmpe001=100\n"
+                          "Duration999=1\nVolt999=9000\nAmpe999=900\n");
+    const QString second = m_home.path() + QStringLiteral("/second.time");
+    WriteFileBytes(second, "[Curve]\nDuration001=20\nVolt001=2000\nAmpe001=200\n"
+                           "Duration999=2\nVolt999=8000\nAmpe999=800\n");
+    Load(first);
+    ASSERT_EQ(GridCell(window->vacurvesg, VoltColumn, 1), QStringLiteral("1.000"));
+    Load(second);
+    ASSERT_EQ(GridRowCount(window->vacurvesg), 1000);
+    const struct {
+        int row;
+        int column;
+        const char* text;
+    } cells[] = {
+        {1, DurationColumn, "0m 20s"}, {1, VoltColumn, "2.000"},   {1, AmpeColumn, "0.200"},
+        {999, DurationColumn, "0m 2s"}, {999, VoltColumn, "8.000"}, {999, AmpeColumn, "0.800"},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(GridCell(window->vacurvesg, c.column, c.row), QString::fromLatin1(c.text))
+            << c.row << "/" << c.column;
+}
+
 // Loaded and saved without an edit, the file is written as it was read; what
 // is typed is stored as typed, volts and amperes to the nearest thousandth.
 TEST_F(TimingWindowTest, ALoadAndASaveWriteTheSameCurve)
