@@ -3,18 +3,24 @@
 // time before each paint so that the time span reads anew, as while running.
 // Prints the mean and the longest paint in ms, without and with the cursor
 // readout, and the event pass in which the window then shows the new picture.
+// Then the time span label alone, new at every draw, as drawText draws it and
+// as the graph's labels draw it.
 #include "benchwindows.h"
 
 #include "foundation/qocommon.h"
+#include "foundation/qoinput.h"
 #include "graph/graphpaint.h"
+#include "graph/labelstamps.h"
 #include "graph/ngraff.h"
 #include "graph/qograf.h"
 
 #include <QApplication>
+#include <QPainter>
 
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -33,6 +39,43 @@ void FillBuffer()
         p.Dmm = 1.2345 + 0.5 * std::cos(i * 0.02);
     }
     GraphCount = 20000;
+}
+
+// Microseconds per label, over `count` span texts of minutes and hundredths
+// of a second, each unlike the one before.
+template <typename DrawLabel>
+double LabelMicros(int count, DrawLabel&& draw)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < count; ++i) {
+        const qint32 millis = 65000 + 81 * (i % 40000);
+        texts.push_back(QStringLiteral("<") + MillisToStr(millis) + QStringLiteral(">"));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& text : texts)
+        draw(text);
+    return 1000 * MillisSince(start) / count;
+}
+
+void SpanLabel(const QFont& font, int count)
+{
+    QImage image(486, 204, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QPen(QColor(0, 0, 160), 1));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(QColor(0xF0, 0xF0, 0xF0));
+    const int x = 370;
+    const int y = 190;
+    const int baseline = y + painter.fontMetrics().ascent();
+    graph::LabelStamps labels;
+    const double direct =
+        LabelMicros(count, [&](const QString& text) { painter.drawText(x, baseline, text); });
+    const double stamped =
+        LabelMicros(count, [&](const QString& text) { labels.Draw(painter, 0, x, y, text); });
+    std::printf("time span label, %d texts: drawText %.2f us, labels %.2f us\n", count, direct,
+                stamped);
 }
 
 } // namespace
@@ -76,5 +119,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("smoothed paint time shown by the main window: %.3f ms\n", GraphPaintTime);
+    SpanLabel(window.GrafIM->CanvasFont, 100 * calls);
     return 0;
 }

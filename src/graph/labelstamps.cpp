@@ -7,14 +7,17 @@ namespace graph {
 
 namespace {
 
-// Text at its top left corner, as the canvas places it. Returns an area that
-// holds all it can touch, found without laying the text out again: twice the
-// font's widest glyph per character leaves room for a glyph taken from
-// another font, and no glyph reaches a line height beyond its box.
-QRect DrawText(QPainter& painter, int x, int y, const QString& text)
+// Text at its top left corner, as the canvas places it, from the glyphs of
+// `glyphs` when it can. Returns an area that holds all it can touch, found
+// without laying the text out again: twice the font's widest glyph per
+// character leaves room for a glyph taken from another font, and no glyph
+// reaches a line height beyond its box.
+QRect DrawText(QPainter& painter, int x, int y, const QString& text, GlyphSet* glyphs = nullptr)
 {
     const QFontMetrics metrics = painter.fontMetrics();
-    painter.drawText(x, y + metrics.ascent(), text);
+    const int baseline = y + metrics.ascent();
+    if (!glyphs || !glyphs->Draw(painter, x, baseline, text))
+        painter.drawText(x, baseline, text);
     const int reach = metrics.height();
     return QRect(x - reach, y - reach, text.size() * 2 * metrics.maxWidth() + 2 * reach,
                  3 * reach);
@@ -93,12 +96,12 @@ QRect LabelStamps::Draw(QPainter& painter, int slot, int x, int y, const QString
         label.background = painter.background();
         label.tried = false;
         label.stamp = QImage();
-        return DrawText(painter, x, y, text);
+        return DrawText(painter, x, y, text, &m_glyphs);
     }
     if (!label.tried || label.format != device->format())
         MakeStamp(label, painter, device->format());
     if (label.stamp.isNull())
-        return DrawText(painter, x, y, text);
+        return DrawText(painter, x, y, text, &m_glyphs);
     const QPoint corner = QPoint(x, y) + label.offset;
     painter.drawImage(corner, label.stamp);
     return QRect(corner, label.stamp.size());

@@ -2,7 +2,10 @@
 // The texts of the graph's labels, drawn as the canvas draws text on an
 // opaque background. Most labels read the same from one paint to the next;
 // such a label is drawn once and its pixels are copied from then on, which
-// spares the text layout and the glyph drawing of every paint.
+// spares the text layout and the glyph drawing of every paint. A new text of
+// digits and the time span's signs is drawn from glyphs shaped beforehand.
+
+#include "graph/glyphset.h"
 
 #include <QBrush>
 #include <QFont>
@@ -43,6 +46,7 @@ private:
     static void MakeStamp(Label& label, const QPainter& painter, QImage::Format format);
 
     std::vector<Label> m_labels;
+    GlyphSet m_glyphs{QStringLiteral("0123456789<>.: ")};
 };
 
 } // namespace graph

@@ -1,4 +1,6 @@
 target_sources(ampdesk_core PRIVATE
+  graph/glyphset.cpp
+  graph/glyphset.h
   graph/graphbuffer.cpp
   graph/graphbuffer.h
   graph/graphimage.cpp

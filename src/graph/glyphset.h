@@ -1,0 +1,46 @@
+#pragma once
+// Texts made of a few known characters, such as the time span's digits and
+// signs, drawn from glyphs shaped once per font. Such a label reads anew at
+// every paint, and laying its text out costs more than drawing its glyphs.
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace graph {
+
+class GlyphSet {
+public:
+    explicit GlyphSet(const QString& chars);
+
+    // Draws `text` with its baseline starting at (x, baseline), pixel for
+    // pixel as painter.drawText(x, baseline, text) does, background and all.
+    // Draws nothing and returns false where the glyphs cannot stand for
+    // drawText: a text with another character; a painter that transforms,
+    // lays text out right to left or has no pen; a font that draws lines
+    // along its texts or shapes a character of the set after its neighbour.
+    bool Draw(QPainter& painter, int x, int baseline, const QString& text);
+
+private:
+    void Shape(const QPainter& painter);
+
+    QString m_chars;
+    bool m_probed = false; // the font and resolution below were looked at
+    QFont m_font;
+    int m_dpi = 0;
+    bool m_shaped = false; // each character of the set is one glyph of one font
+    QGlyphRun m_run;       // its raw font; the glyphs of a text are set per draw
+    std::vector<quint32> m_glyph;
+    std::vector<int> m_advance; // in 64ths of a pixel, as the text layout adds them
+    qreal m_ascent = 0;
+    qreal m_descent = 0;
+    std::vector<quint32> m_glyphs;
+    std::vector<QPointF> m_positions;
+};
+
+} // namespace graph
