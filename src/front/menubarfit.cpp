@@ -170,10 +170,15 @@ bool MenuBarFit::RepaintInPlace(QAction* action)
         || now.text.contains(QLatin1Char('&')))
         return false;
     const QRect place = m_bar->actionGeometry(action);
+    if (place.isEmpty())
+        return false;
     const QFontMetrics metrics = m_bar->fontMetrics();
-    if (place.isEmpty()
-        || metrics.size(Qt::TextShowMnemonic, oldText)
-               != metrics.size(Qt::TextShowMnemonic, now.text))
+    const QSize oldSize = before.textSize.isValid() && before.textFont == m_bar->font()
+                              ? before.textSize
+                              : metrics.size(Qt::TextShowMnemonic, oldText);
+    known->textSize = metrics.size(Qt::TextShowMnemonic, now.text);
+    known->textFont = m_bar->font();
+    if (oldSize != known->textSize)
         return false;
     m_bar->update(place);
     return true;

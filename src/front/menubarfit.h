@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 class QAction;
@@ -42,7 +43,11 @@ private:
         QPointer<QMenu> menu;
         qint64 icon = 0;
         QFont font;
-        bool operator==(const ItemLook& other) const;
+        // The size of the text in the bar's font, when known: a text that
+        // ticks is measured once, not again as the old one at the next tick.
+        QSize textSize;
+        QFont textFont;
+        bool operator==(const ItemLook& other) const; // the size aside
     };
     static ItemLook LookOf(const QAction* action);
     bool RepaintInPlace(QAction* action);

@@ -7,16 +7,20 @@ namespace graph {
 
 namespace {
 
-// Text at its top left corner, as the canvas places it, from the glyphs of
-// `glyphs` when it can. Returns an area that holds all it can touch, found
+// Text at its top left corner, as the canvas places it, from the first of
+// `glyphs` that can draw it. Returns an area that holds all it can touch, found
 // without laying the text out again: twice the font's widest glyph per
 // character leaves room for a glyph taken from another font, and no glyph
 // reaches a line height beyond its box.
-QRect DrawText(QPainter& painter, int x, int y, const QString& text, GlyphSet* glyphs = nullptr)
+QRect DrawText(QPainter& painter, int x, int y, const QString& text,
+               std::vector<GlyphSet>* glyphs = nullptr)
 {
     const QFontMetrics metrics = painter.fontMetrics();
     const int baseline = y + metrics.ascent();
-    if (!glyphs || !glyphs->Draw(painter, x, baseline, text))
+    bool drawn = false;
+    for (size_t i = 0; glyphs && !drawn && i < glyphs->size(); ++i)
+        drawn = (*glyphs)[i].Draw(painter, x, baseline, text);
+    if (!drawn)
         painter.drawText(x, baseline, text);
     const int reach = metrics.height();
     return QRect(x - reach, y - reach, text.size() * 2 * metrics.maxWidth() + 2 * reach,

@@ -2,8 +2,8 @@
 // The texts of the graph's labels, drawn as the canvas draws text on an
 // opaque background. Most labels read the same from one paint to the next;
 // such a label is drawn once and its pixels are copied from then on, which
-// spares the text layout and the glyph drawing of every paint. A new text of
-// digits and the time span's signs is drawn from glyphs shaped beforehand.
+// spares the text layout and the glyph drawing of every paint. Other texts of
+// digits, signs and units are drawn from glyphs shaped beforehand.
 
 #include "graph/glyphset.h"
 
@@ -46,7 +46,13 @@ private:
     static void MakeStamp(Label& label, const QPainter& painter, QImage::Format format);
 
     std::vector<Label> m_labels;
-    GlyphSet m_glyphs{QStringLiteral("0123456789<>.: ")};
+    // New texts of the time span's digits and signs, or of the axis values'
+    // digits, prefixes and units, which are kept apart: fonts kern letters far
+    // more often, and a set is refused as a whole. Greek letters are left
+    // out, as a text that holds them is laid out in parts. "0.00mW" reaches
+    // beyond its background and so has no stamp; it is drawn at every paint.
+    std::vector<GlyphSet> m_glyphs{GlyphSet(QStringLiteral("0123456789<>.: ")),
+                                   GlyphSet(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"))};
 };
 
 } // namespace graph

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -249,27 +250,42 @@ TEST(GlyphSet, AnInstalledFontThatKernsTheSpansCharactersIsLeftToDrawText)
 }
 
 // Every installed family either takes the glyphs and draws as drawText, or
-// refuses them and draws nothing.
+// refuses them and draws nothing; the canvas' monospace font takes them.
 TEST(GlyphSet, EveryInstalledFontDrawsAsDrawTextOrIsLeftToIt)
 {
-    const QString texts[] = {QStringLiteral("<14.199>"), QStringLiteral("< 1:23.45>"),
-                             QStringLiteral("< 2:03:04>")};
-    for (const QString& family : QFontDatabase().families()) {
-        SCOPED_TRACE(qPrintable(family));
-        QFont font(family);
-        font.setPointSizeF(9);
-        const Style style{font, qRgb(0, 0, 160), Qt::OpaqueMode};
-        graph::GlyphSet glyphs(SpanChars);
-        for (const QString& text : texts) {
-            QImage image = Beneath();
-            QPainter p(&image);
-            Prepare(p, style);
-            const int baseline = 10 + p.fontMetrics().ascent();
-            const bool drawn = glyphs.Draw(p, 10, baseline, text);
-            p.end();
-            const QImage expected =
-                drawn ? DrawnText(style, QPoint(10, baseline), text) : Beneath();
-            EXPECT_TRUE(Same(image, expected)) << qPrintable(text);
+    const struct {
+        const char* name;
+        QString chars;
+        std::vector<QString> texts;
+    } alphabets[] = {
+        {"span", SpanChars,
+         {QStringLiteral("<14.199>"), QStringLiteral("< 1:23.45>"), QStringLiteral("< 2:03:04>")}},
+        {"axis values", QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"),
+         {QStringLiteral("0.00mW"), QStringLiteral("-1.50kA"), QStringLiteral("3.00mV="),
+          QStringLiteral("36.6\u00b0C"), QStringLiteral("2.01V\u00b1"), QStringLiteral("4.70nF"),
+          QStringLiteral("120.0MA~"), QStringLiteral("0.50GW")}},
+    };
+    for (const auto& alphabet : alphabets) {
+        for (const QString& family : QFontDatabase().families()) {
+            SCOPED_TRACE(testing::Message() << alphabet.name << ", " << qPrintable(family));
+            QFont font(family);
+            font.setPointSizeF(9);
+            const Style style{font, qRgb(0, 0, 160), Qt::OpaqueMode};
+            graph::GlyphSet glyphs(alphabet.chars);
+            for (const QString& text : alphabet.texts) {
+                QImage image = Beneath();
+                QPainter p(&image);
+                Prepare(p, style);
+                const int baseline = 10 + p.fontMetrics().ascent();
+                const bool drawn = glyphs.Draw(p, 10, baseline, text);
+                p.end();
+                if (family == QLatin1String("DejaVu Sans Mono")) {
+                    EXPECT_TRUE(drawn) << qPrintable(text);
+                }
+                const QImage expected =
+                    drawn ? DrawnText(style, QPoint(10, baseline), text) : Beneath();
+                EXPECT_TRUE(Same(image, expected)) << qPrintable(text);
+            }
         }
     }
 }

@@ -40,6 +40,10 @@ TEST(LabelStamps, AStampedLabelIsPixelForPixelTheDrawnOne)
 {
     const StampCase cases[] = {
         {"12.35V", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
+        // Its glyphs reach beyond the background: never stamped, always drawn.
+        {"0.00mW", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
+        {"-1.50k\u03a9", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
+        {"36.6\u00b0C", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
         {"-50.00mA", "DejaVu Sans Mono", false, qRgb(160, 0, 0)},
         {"1000000000000000.00G\u03a9", "DejaVu Sans Mono", false, qRgb(0, 128, 0)},
         {"3.00\u03bcV=", "DejaVu Sans", false, qRgb(128, 128, 0)},
