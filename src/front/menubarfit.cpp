@@ -148,6 +148,25 @@ MenuBarFit::ItemLook MenuBarFit::LookOf(const QAction* action)
     return look;
 }
 
+// Texts of digits and the letters of durations are measured from their
+// glyphs' advances, which spares laying them out; of others nothing is told.
+std::optional<bool> MenuBarFit::SameWidth(const QString& a, const QString& b)
+{
+    const auto trailingSpaces = [](const QString& text) {
+        int n = 0;
+        while (n < text.size() && text.at(text.size() - 1 - n) == QLatin1Char(' '))
+            ++n;
+        return n;
+    };
+    int widthA = 0;
+    int widthB = 0;
+    if (!m_tickGlyphs.Width(m_bar->font(), m_bar, a, widthA)
+        || !m_tickGlyphs.Width(m_bar->font(), m_bar, b, widthB))
+        return std::nullopt;
+    // A line's width leaves out the spaces at its end.
+    return widthA == widthB && trailingSpaces(a) == trailingSpaces(b);
+}
+
 // An item whose text changed to one of the same size keeps its place, and so
 // does every other item: the bar repaints just that item instead of laying
 // out and painting all of them. A run time that ticks every second would
@@ -172,13 +191,17 @@ bool MenuBarFit::RepaintInPlace(QAction* action)
     const QRect place = m_bar->actionGeometry(action);
     if (place.isEmpty())
         return false;
-    const QFontMetrics metrics = m_bar->fontMetrics();
-    const QSize oldSize = before.textSize.isValid() && before.textFont == m_bar->font()
-                              ? before.textSize
-                              : metrics.size(Qt::TextShowMnemonic, oldText);
-    known->textSize = metrics.size(Qt::TextShowMnemonic, now.text);
-    known->textFont = m_bar->font();
-    if (oldSize != known->textSize)
+    std::optional<bool> same = SameWidth(oldText, now.text);
+    if (!same) {
+        const QFontMetrics metrics = m_bar->fontMetrics();
+        const QSize oldSize = before.textSize.isValid() && before.textFont == m_bar->font()
+                                  ? before.textSize
+                                  : metrics.size(Qt::TextShowMnemonic, oldText);
+        known->textSize = metrics.size(Qt::TextShowMnemonic, now.text);
+        known->textFont = m_bar->font();
+        same = oldSize == known->textSize;
+    }
+    if (!*same)
         return false;
     m_bar->update(place);
     return true;

@@ -5,12 +5,16 @@
 // font steps down from the window's own: a wide desktop font would otherwise
 // push items into the bar's overflow menu, where nobody sees a run time.
 
+#include "platform/glyphset.h"
+
 #include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -50,6 +54,7 @@ private:
         bool operator==(const ItemLook& other) const; // the size aside
     };
     static ItemLook LookOf(const QAction* action);
+    std::optional<bool> SameWidth(const QString& a, const QString& b);
     bool RepaintInPlace(QAction* action);
     void LayOut();
     void FitLater();
@@ -59,6 +64,7 @@ private:
     bool m_fitting = false;
     bool m_pending = false;
     QHash<const QAction*, ItemLook> m_looks;
+    platform::GlyphSet m_tickGlyphs{QStringLiteral("0123456789 wdhms?")};
 };
 
 } // namespace front

@@ -13,7 +13,7 @@ namespace {
 // character leaves room for a glyph taken from another font, and no glyph
 // reaches a line height beyond its box.
 QRect DrawText(QPainter& painter, int x, int y, const QString& text,
-               std::vector<GlyphSet>* glyphs = nullptr)
+               std::vector<platform::GlyphSet>* glyphs = nullptr)
 {
     const QFontMetrics metrics = painter.fontMetrics();
     const int baseline = y + metrics.ascent();

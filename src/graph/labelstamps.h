@@ -5,7 +5,7 @@
 // spares the text layout and the glyph drawing of every paint. Other texts of
 // digits, signs and units are drawn from glyphs shaped beforehand.
 
-#include "graph/glyphset.h"
+#include "platform/glyphset.h"
 
 #include <QBrush>
 #include <QFont>
@@ -51,8 +51,8 @@ private:
     // more often, and a set is refused as a whole. Greek letters are left
     // out, as a text that holds them is laid out in parts. "0.00mW" reaches
     // beyond its background and so has no stamp; it is drawn at every paint.
-    std::vector<GlyphSet> m_glyphs{GlyphSet(QStringLiteral("0123456789<>.: ")),
-                                   GlyphSet(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"))};
+    std::vector<platform::GlyphSet> m_glyphs{platform::GlyphSet(QStringLiteral("0123456789<>.: ")),
+                                   platform::GlyphSet(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"))};
 };
 
 } // namespace graph

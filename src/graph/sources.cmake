@@ -1,6 +1,4 @@
 target_sources(ampdesk_core PRIVATE
-  graph/glyphset.cpp
-  graph/glyphset.h
   graph/graphbuffer.cpp
   graph/graphbuffer.h
   graph/graphimage.cpp

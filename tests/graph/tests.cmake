@@ -4,7 +4,6 @@ ampdesk_test(test_graph_units graph/test_graphbuffer.cpp graph/test_graphscale.c
 ampdesk_test(test_graph_window
   graph/graphfixture.cpp
   graph/graphfixture.h
-  graph/test_glyphset.cpp
   graph/test_graphwindow.cpp
   graph/test_graphpaint.cpp
   graph/test_labelstamps.cpp

@@ -1,7 +1,7 @@
 // Texts drawn from a set's glyphs shaped beforehand look pixel for pixel as
 // drawText draws them, and texts or fonts the glyphs cannot stand for are
 // left to drawText.
-#include "graph/glyphset.h"
+#include "platform/glyphset.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -132,7 +132,7 @@ TEST(GlyphSet, ATextOfTheSetIsPixelForPixelTheDrawnOne)
         Qt::BGMode mode;
     } inks[] = {{qRgb(0, 0, 160), Qt::OpaqueMode}, {qRgb(160, 40, 0), Qt::TransparentMode}};
 
-    graph::GlyphSet glyphs(SpanChars);
+    platform::GlyphSet glyphs(SpanChars);
     for (const auto& f : fonts) {
         for (const auto& ink : inks) {
             const Style style{f.font, ink.pen, ink.mode, f.dpi};
@@ -178,7 +178,7 @@ TEST(GlyphSet, WhatTheGlyphsCannotStandForIsLeftUntouched)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        graph::GlyphSet glyphs(SpanChars);
+        platform::GlyphSet glyphs(SpanChars);
         QImage image = Beneath();
         QPainter p(&image);
         Prepare(p, {c.font, qRgb(0, 0, 160), Qt::OpaqueMode});
@@ -213,7 +213,7 @@ TEST(GlyphSet, AFontThatDoesNotDrawTheSetGlyphByGlyphIsLeftToDrawText)
         if (!ShapesTogether(font, pair))
             continue;
         ++shown;
-        graph::GlyphSet glyphs(QString::fromUtf8(c.chars));
+        platform::GlyphSet glyphs(QString::fromUtf8(c.chars));
         for (const QString& text : {pair, QStringLiteral("0")}) {
             QImage image = Beneath();
             QPainter p(&image);
@@ -239,7 +239,7 @@ TEST(GlyphSet, AnInstalledFontThatKernsTheSpansCharactersIsLeftToDrawText)
         if (!kerns)
             continue;
         ++shown;
-        graph::GlyphSet glyphs(SpanChars);
+        platform::GlyphSet glyphs(SpanChars);
         QImage image = Beneath();
         QPainter p(&image);
         Prepare(p, {font, qRgb(0, 0, 0), Qt::OpaqueMode});
@@ -247,6 +247,43 @@ TEST(GlyphSet, AnInstalledFontThatKernsTheSpansCharactersIsLeftToDrawText)
     }
     if (shown == 0)
         GTEST_SKIP() << "no installed font kerns or joins two of the span's characters";
+}
+
+// A width told from the glyphs is the one a layout of the text gives; a set
+// the font kerns (here a letter before a full stop) tells none.
+TEST(GlyphSet, AWidthIsTheLaidOutOneOrNone)
+{
+    QImage device = Beneath();
+    const struct {
+        const char* family;
+        const char* chars;
+        bool told;
+    } cases[] = {
+        {"DejaVu Sans", "0123456789 wdhms?", true},
+        {"DejaVu Sans Mono", "0123456789 wdhms?", true},
+        {"DejaVu Serif", "0123456789 wdhms?", true},
+        {"DejaVu Sans", "0123456789 wdhms?.", false},
+    };
+    const char* texts[] = {" 0w 0d 0h 0m 1s", " 1w 2d 3h 4m 5s", "?s", "10d 9h", "0s"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << " [" << c.chars << "]");
+        const QFont font = Font(c.family, 9);
+        platform::GlyphSet glyphs(QString::fromLatin1(c.chars));
+        for (const char* t : texts) {
+            const QString text = QString::fromLatin1(t);
+            int width64 = -1;
+            ASSERT_EQ(glyphs.Width(font, &device, text, width64), c.told) << t;
+            if (!c.told)
+                continue;
+            QTextLayout layout(text, font, &device);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            EXPECT_EQ(width64 / 64.0, line.horizontalAdvance()) << t;
+        }
+        int width64 = -1;
+        EXPECT_FALSE(glyphs.Width(font, &device, QStringLiteral("1.5V"), width64));
+    }
 }
 
 // Every installed family either takes the glyphs and draws as drawText, or
@@ -271,7 +308,7 @@ TEST(GlyphSet, EveryInstalledFontDrawsAsDrawTextOrIsLeftToIt)
             QFont font(family);
             font.setPointSizeF(9);
             const Style style{font, qRgb(0, 0, 160), Qt::OpaqueMode};
-            graph::GlyphSet glyphs(alphabet.chars);
+            platform::GlyphSet glyphs(alphabet.chars);
             for (const QString& text : alphabet.texts) {
                 QImage image = Beneath();
                 QPainter p(&image);

@@ -10,9 +10,10 @@
 
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
-namespace graph {
+namespace platform {
 
 class GlyphSet {
 public:
@@ -26,8 +27,15 @@ public:
     // along its texts or shapes a character of the set after its neighbour.
     bool Draw(QPainter& painter, int x, int baseline, const QString& text);
 
+    // The width of `text` in `font` on `device` as a text layout gives it, in
+    // 64ths of a pixel, without laying the text out; false where the glyphs
+    // cannot stand for the layout, as for Draw.
+    bool Width(const QFont& font, QPaintDevice* device, const QString& text,
+               int& width64);
+
 private:
-    void Shape(const QPainter& painter);
+    void Shape(const QFont& font, QPaintDevice* device);
+    bool Ready(const QFont& font, QPaintDevice* device);
 
     QString m_chars;
     bool m_probed = false; // the font and resolution below were looked at
@@ -43,4 +51,4 @@ private:
     std::vector<QPointF> m_positions;
 };
 
-} // namespace graph
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "graph/glyphset.h"
+#include "platform/glyphset.h"
 
 #include <QList>
 #include <QPaintDevice>
@@ -8,7 +8,7 @@
 #include <QTextOption>
 #include <QVector>
 
-namespace graph {
+namespace platform {
 
 GlyphSet::GlyphSet(const QString& chars)
     : m_chars(chars), m_glyph(chars.size()), m_advance(chars.size())
@@ -28,11 +28,11 @@ GlyphSet::GlyphSet(const QString& chars)
 // advance differs from its advance elsewhere, a ligature as a glyph too few,
 // and a character taken from another font as a second glyph run. The
 // positions are the layout's sums of 64ths of a pixel, exact in a qreal.
-void GlyphSet::Shape(const QPainter& painter)
+void GlyphSet::Shape(const QFont& font, QPaintDevice* device)
 {
     m_probed = true;
-    m_font = painter.font();
-    m_dpi = painter.device()->logicalDpiY();
+    m_font = font;
+    m_dpi = device->logicalDpiY();
     m_shaped = false;
     // drawText draws these lines itself, to the text's width.
     if (m_font.underline() || m_font.overline() || m_font.strikeOut())
@@ -48,7 +48,7 @@ void GlyphSet::Shape(const QPainter& painter)
     // character of the pairs has one after it that gives its advance.
     probe += m_chars.at(0);
 
-    QTextLayout layout(probe, m_font, painter.device());
+    QTextLayout layout(probe, m_font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -84,6 +84,29 @@ void GlyphSet::Shape(const QPainter& painter)
     m_shaped = true;
 }
 
+bool GlyphSet::Ready(const QFont& font, QPaintDevice* device)
+{
+    if (!m_probed || device->logicalDpiY() != m_dpi || font != m_font)
+        Shape(font, device);
+    return m_shaped;
+}
+
+bool GlyphSet::Width(const QFont& font, QPaintDevice* device, const QString& text,
+                     int& width64)
+{
+    if (text.isEmpty() || !Ready(font, device))
+        return false;
+    int width = 0;
+    for (QChar ch : text) {
+        const int c = m_chars.indexOf(ch);
+        if (c < 0)
+            return false;
+        width += m_advance[c];
+    }
+    width64 = width;
+    return true;
+}
+
 bool GlyphSet::Draw(QPainter& painter, int x, int baseline, const QString& text)
 {
     // Right to left, drawText would reorder the text and mirror '<' and '>'.
@@ -91,9 +114,7 @@ bool GlyphSet::Draw(QPainter& painter, int x, int baseline, const QString& text)
         || painter.layoutDirection() == Qt::RightToLeft
         || painter.deviceTransform().type() != QTransform::TxNone)
         return false;
-    if (!m_probed || painter.device()->logicalDpiY() != m_dpi || painter.font() != m_font)
-        Shape(painter);
-    if (!m_shaped)
+    if (!Ready(painter.font(), painter.device()))
         return false;
     m_glyphs.clear();
     m_positions.clear();
@@ -116,4 +137,4 @@ bool GlyphSet::Draw(QPainter& painter, int x, int baseline, const QString& text)
     return true;
 }
 
-} // namespace graph
+} // namespace platform
