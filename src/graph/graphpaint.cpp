@@ -9,11 +9,13 @@
 #include "graph/ngraff.h"
 #include "graph/polyline.h"
 #include "graph/qograf.h"
+#include "platform/numtext.h"
 #include "platform/tickclock.h"
 
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -143,9 +145,12 @@ void DrawTraces(QImage& picture, int height, int highest)
     for (int c = highest; c >= chVolt; --c) {
         if (!ChannelShown(c))
             continue;
+        const double GraphPoint::*field = graph::ChannelField(c);
+        const double min = ScaleMin[c];
+        const double factor = ScaleFactor[c];
         for (int i = 0; i < n; ++i) {
             Polyline[i].setX(LastIndex - i);
-            Polyline[i].setY(RowOf(c, graph::ChannelValue(Snapshot.points[i], c), height));
+            Polyline[i].setY(graph::PixelRow(Snapshot.points[i].*field, min, factor, height));
         }
         graph::DrawColumnPolyline(picture, Polyline, n, ToQColor(ChannelColor(c)).rgb(), &Drawn);
     }
@@ -157,6 +162,37 @@ qint32 SpanMillis()
     if (!(ms < std::numeric_limits<qint32>::max()))
         return std::numeric_limits<qint32>::max();
     return static_cast<qint32>(std::llround(ms));
+}
+
+// The text of a limit label, kept while its value, unit and number style
+// (the multimeter's math, the decimal separator) stay: formatting it at
+// every paint costs more than copying its stamp.
+const QString& LimitText(int slot, double value, const QString& unit)
+{
+    struct Kept {
+        quint64 bits = 0;
+        bool math = false;
+        char separator = 0;
+        bool known = false;
+        QString unit;
+        QString text;
+    };
+    static Kept kept[2 * (chDmm + 1)];
+    Kept& k = kept[slot];
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits); // -0.0 may read otherwise than 0.0
+    const bool math = DmmMathActive;
+    const char separator = DecimalSeparator;
+    if (!k.known || k.bits != bits || k.math != math || k.separator != separator
+        || k.unit != unit) {
+        k.known = true;
+        k.bits = bits;
+        k.math = math;
+        k.separator = separator;
+        k.unit = unit;
+        k.text = FormatAxisValue(value) + unit;
+    }
+    return k.text;
 }
 
 void DrawLabels(QPainter& painter, const QColor& background, int height, int highest,
@@ -171,8 +207,8 @@ void DrawLabels(QPainter& painter, const QColor& background, int height, int hig
         const QString unit = ChannelUnit(c, dmmUnit);
         const int x = c * LabelColumn + LabelLeft;
         painter.setPen(Pen(ChannelColor(c)));
-        const QString top = FormatAxisValue(ScaleMax[c]) + unit;
-        const QString low = FormatAxisValue(ScaleMin[c]) + unit;
+        const QString& top = LimitText(2 * c, ScaleMax[c], unit);
+        const QString& low = LimitText(2 * c + 1, ScaleMin[c], unit);
         Drawn.AddRect(Labels.Draw(painter, 2 * c, x, LabelTop, top));
         Drawn.AddRect(Labels.Draw(painter, 2 * c + 1, x, bottom, low));
     }

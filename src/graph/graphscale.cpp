@@ -26,20 +26,25 @@ void LimitsFromPoints(const GraphPoint* points, qint32 lastIndex, int channel, d
 
 } // namespace
 
-double ChannelValue(const GraphPoint& point, int channel)
+double GraphPoint::*ChannelField(int channel)
 {
     switch (channel) {
     case chVolt:
-        return point.Volt;
+        return &GraphPoint::Volt;
     case chAmp:
-        return point.Ampe;
+        return &GraphPoint::Ampe;
     case chWatt:
-        return point.Watt;
+        return &GraphPoint::Watt;
     case chOhm:
-        return point.Ohm;
+        return &GraphPoint::Ohm;
     default:
-        return point.Dmm;
+        return &GraphPoint::Dmm;
     }
+}
+
+double ChannelValue(const GraphPoint& point, int channel)
+{
+    return point.*ChannelField(channel);
 }
 
 ScaleInputs CurrentScaleInputs()
@@ -101,19 +106,6 @@ void ComputeFactors(int height, int highest, bool dmmMath, const double max[Grap
         const double guard = c == chDmm && dmmMath ? 1e-9 : 0.0001;
         factor[c] = (height - 3) / (max[c] - min[c] + guard);
     }
-}
-
-qint32 PixelRow(double v, double min, double factor, int height)
-{
-    // nearbyint rounds halves to even in the default rounding mode.
-    const double row = std::nearbyint(height - (v - min) * factor) - 2;
-    constexpr double lo = std::numeric_limits<qint32>::min();
-    constexpr double hi = std::numeric_limits<qint32>::max();
-    if (!(row >= lo)) // also a row that is no number
-        return std::numeric_limits<qint32>::min();
-    if (row > hi)
-        return std::numeric_limits<qint32>::max();
-    return static_cast<qint32>(row);
 }
 
 } // namespace graph

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -218,6 +219,25 @@ TEST(GraphRows, HalvesRoundToEvenAndFarRowsStayIn32Bits)
     EXPECT_EQ(PixelRow(9.5, 0, 1, 20), 10 - 2);
     EXPECT_EQ(PixelRow(8.5, 0, 1, 20), 12 - 2);
     EXPECT_EQ(PixelRow(-0.5, 0, 1, 20), 20 - 2); // 20.5 rounds to 20
+
+    // Rows of either sign, near and beyond where a double holds no fraction
+    // any more, round as nearbyint rounds them (with height 0 the row is -v).
+    const double rows[] = {0.5,         1.5,          -1.5,         -2.5,     1e9 + 0.5,
+                           -1e9 - 0.5,  0x1p51 - 0.5, 0x1p51 + 1,   -0x1p51 + 0.5,
+                           -0x1p51 - 1, 0x1p51 + 0.5, -0x1p51 - 0.5, 0x1p52 + 1,
+                           -0x1p52 - 2, 0.49999999999999994};
+    for (const double row : rows) {
+        const double expected = std::nearbyint(row) - 2;
+        const qint32 clipped = expected > std::numeric_limits<qint32>::max()
+                                   ? std::numeric_limits<qint32>::max()
+                               : expected < std::numeric_limits<qint32>::min()
+                                   ? std::numeric_limits<qint32>::min()
+                                   : static_cast<qint32>(expected);
+        EXPECT_EQ(PixelRow(-row, 0, 1, 0), clipped) << row;
+    }
+    // Rows inside 32 bits whose halves decide.
+    for (int r = -5; r <= 5; ++r)
+        EXPECT_EQ(PixelRow(-(r + 0.5), 0, 1, 0), qint32(std::nearbyint(r + 0.5)) - 2) << r;
 
     // A nearly equal pair of limits, as the multimeter can have in the fixed modes.
     const double factor = 201 / 1e-9;
