@@ -211,26 +211,26 @@ bool MenuBarFit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_bar)
         return false;
+    const int type = event->type();
+    if (type == QEvent::ActionAdded || type == QEvent::ActionRemoved)
+        m_looks.remove(static_cast<QActionEvent*>(event)->action());
     if (m_fitting) {
         // The bar lays out for this one itself; the next change compares with it.
-        if (event->type() == QEvent::ActionChanged) {
+        if (type == QEvent::ActionChanged) {
             const QAction* action = static_cast<QActionEvent*>(event)->action();
             m_looks.insert(action, LookOf(action));
         }
         return false;
     }
-    switch (event->type()) {
+    switch (type) {
     case QEvent::ActionChanged:
         if (RepaintInPlace(static_cast<QActionEvent*>(event)->action()))
             return true;
         FitLater();
         break;
-    case QEvent::ActionRemoved:
-        m_looks.remove(static_cast<QActionEvent*>(event)->action());
-        FitLater();
-        break;
     case QEvent::LayoutRequest: // a corner widget's contents changed size
     case QEvent::ActionAdded:
+    case QEvent::ActionRemoved:
     case QEvent::Resize:
     case QEvent::Show:
         FitLater();

@@ -51,8 +51,9 @@ private:
     // more often, and a set is refused as a whole. Greek letters are left
     // out, as a text that holds them is laid out in parts. "0.00mW" reaches
     // beyond its background and so has no stamp; it is drawn at every paint.
-    std::vector<platform::GlyphSet> m_glyphs{platform::GlyphSet(QStringLiteral("0123456789<>.: ")),
-                                   platform::GlyphSet(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"))};
+    std::vector<platform::GlyphSet> m_glyphs{
+        platform::GlyphSet(QStringLiteral("0123456789<>.: ")),
+        platform::GlyphSet(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"))};
 };
 
 } // namespace graph

@@ -1,7 +1,8 @@
 #pragma once
-// Texts made of a few known characters, such as the time span's digits and
-// signs, drawn from glyphs shaped once per font. Such a label reads anew at
-// every paint, and laying its text out costs more than drawing its glyphs.
+// Texts made of a few known characters, such as the graph's time span or a
+// run time in the menu bar, drawn or measured from glyphs shaped once per
+// font. Such a text reads anew at every paint or tick, and laying it out
+// costs more than drawing its glyphs.
 
 #include <QFont>
 #include <QGlyphRun>
