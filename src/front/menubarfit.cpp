@@ -184,9 +184,11 @@ bool MenuBarFit::RepaintInPlace(QAction* action)
     *known = now;
     const QString oldText = before.text;
     before.text = now.text;
+    // An item with a font of its own is measured as the bar measures it,
+    // which is left to the bar.
     if (oldText == now.text || !(before == now) || !m_bar->isVisible()
-        || m_bar->isNativeMenuBar() || oldText.contains(QLatin1Char('&'))
-        || now.text.contains(QLatin1Char('&')))
+        || m_bar->isNativeMenuBar() || now.font.resolve() != 0
+        || oldText.contains(QLatin1Char('&')) || now.text.contains(QLatin1Char('&')))
         return false;
     const QRect place = m_bar->actionGeometry(action);
     if (place.isEmpty())
