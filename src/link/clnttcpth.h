@@ -62,6 +62,8 @@ private:
 
     // Line I/O (clnttcpth_io.cpp).
     void SendCommand(const QString& text);
+    // The bytes of a command with its line end, as SendCommand sends them.
+    void SendLine(const QByteArray& line);
     QString ReceiveReply();
     void JoinFurtherLines(QByteArray& text);
     void Beep();

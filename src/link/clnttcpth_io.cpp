@@ -21,8 +21,13 @@ constexpr int SecondLineWaitMs = 20;
 
 void TClntTcpTh::SendCommand(const QString& text)
 {
+    SendLine((text + QLatin1Char('\n')).toUtf8());
+}
+
+void TClntTcpTh::SendLine(const QByteArray& line)
+{
     try {
-        SerialPort->SendString((text + QLatin1Char('\n')).toUtf8());
+        SerialPort->SendString(line);
     } catch (...) {
         // The port's error code tells what happened.
     }
@@ -72,18 +77,21 @@ QString TClntTcpTh::ReceiveReply()
 // The terminate flag is first tested behind the first further line: that one
 // is the multimeter half of the reply, and a link told to end during the wait
 // must not publish the power supply half alone.
+//
+// A line that is already buffered whole is found without asking the system,
+// so a reply that came in one piece costs one question more than its reads:
+// whether anything follows it.
 void TClntTcpTh::JoinFurtherLines(QByteArray& text)
 {
     const qint64 deadline = TickCount64() + SecondLineWaitMs + RecvTimeout;
-    bool whole = SerialPort->CanReadLine(SecondLineWaitMs);
+    SerialPort->CanReadLine(SecondLineWaitMs);
     for (int joined = 0; joined < MaxJoinedLines && (joined == 0 || !Terminated()); ++joined) {
         if (SerialPort->WaitingData() <= 1)
             break;
-        if (!whole && !SerialPort->CanReadLine(int(qMax<qint64>(0, deadline - TickCount64()))))
+        if (!SerialPort->CanReadLine(int(qMax<qint64>(0, deadline - TickCount64()))))
             break;
         text += ',';
         text += SerialPort->RecvString(0);
-        whole = SerialPort->CanReadLine(0);
     }
 }
 

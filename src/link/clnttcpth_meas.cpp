@@ -65,8 +65,10 @@ void TClntTcpTh::Measure()
     const bool currentFilter = CurrentFilter;
 
     LastQueryTick = now;
-    SendCommand(HasDmm ? QStringLiteral("MEAS:ALL:INFO?;CONF:ALL?")
-                       : QStringLiteral("MEAS:ALL:INFO?"));
+    // The same bytes at every measurement, made once.
+    static const QByteArray query = QByteArrayLiteral("MEAS:ALL:INFO?\n");
+    static const QByteArray dmmQuery = QByteArrayLiteral("MEAS:ALL:INFO?;CONF:ALL?\n");
+    SendLine(HasDmm ? dmmQuery : query);
     const QString reply = ReceiveReply();
     if (reply.isEmpty()) {
         // Nothing to parse or publish. LastMeasureTick stays, so the next
