@@ -72,8 +72,12 @@ void SpanLabel(const QFont& font, int count)
     graph::LabelStamps labels;
     const double direct =
         LabelMicros(count, [&](const QString& text) { painter.drawText(x, baseline, text); });
-    const double stamped =
-        LabelMicros(count, [&](const QString& text) { labels.Draw(painter, 0, x, y, text); });
+    painter.end();
+    const graph::LabelLook look{font, QColor(0, 0, 160), QColor(0xF0, 0xF0, 0xF0)};
+    const double stamped = LabelMicros(count, [&](const QString& text) {
+        graph::LabelCanvas canvas(image);
+        labels.Draw(canvas, 0, x, y, text, look);
+    });
     std::printf("time span label, %d texts: drawText %.2f us, labels %.2f us\n", count, direct,
                 stamped);
 }

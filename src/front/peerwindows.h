@@ -29,7 +29,7 @@ void ShowGraphWindow();
 // Hands the graph window a new graph point.
 void RefreshGraph();
 // Draws the graph's picture if new points or the cursor are waiting for it;
-// true when it drew.
+// true when the drawing posted the cursor's readout.
 bool PaintGraphIfDue();
 
 // The title the desktop shows for the application, the one start-up sets.

@@ -195,32 +195,34 @@ const QString& LimitText(int slot, double value, const QString& unit)
     return k.text;
 }
 
-void DrawLabels(QPainter& painter, const QColor& background, int height, int highest,
-                const QString& dmmUnit)
+void DrawLabels(QImage& picture, const QFont& font, const QColor& background, int height,
+                int highest, const QString& dmmUnit)
 {
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(background);
+    graph::LabelCanvas canvas(picture);
+    graph::LabelLook look{font, QColor(), background};
     const int bottom = height - LineHeight;
     for (int c = highest; c >= chVolt; --c) {
         if (!ChannelShown(c))
             continue;
         const QString unit = ChannelUnit(c, dmmUnit);
         const int x = c * LabelColumn + LabelLeft;
-        painter.setPen(Pen(ChannelColor(c)));
+        look.pen = ToQColor(ChannelColor(c));
         const QString& top = LimitText(2 * c, ScaleMax[c], unit);
         const QString& low = LimitText(2 * c + 1, ScaleMin[c], unit);
-        Drawn.AddRect(Labels.Draw(painter, 2 * c, x, LabelTop, top));
-        Drawn.AddRect(Labels.Draw(painter, 2 * c + 1, x, bottom, low));
+        Drawn.AddRect(Labels.Draw(canvas, 2 * c, x, LabelTop, top, look));
+        Drawn.AddRect(Labels.Draw(canvas, 2 * c + 1, x, bottom, low, look));
     }
     if (LastIndex >= 0) {
-        painter.setPen(Pen(SpanColor));
-        Drawn.AddRect(Labels.Draw(painter, SpanSlot, SpanLeft, bottom,
-                              QStringLiteral("<") + MillisToStr(SpanMillis())
-                                  + QStringLiteral(">")));
+        look.pen = ToQColor(SpanColor);
+        Drawn.AddRect(Labels.Draw(canvas, SpanSlot, SpanLeft, bottom,
+                                  QStringLiteral("<") + MillisToStr(SpanMillis())
+                                      + QStringLiteral(">"),
+                                  look));
     }
 }
 
-void Draw(TNgrafF* window, int width, int height, int highest)
+// Whether the cursor's readout was posted.
+bool Draw(TNgrafF* window, int width, int height, int highest)
 {
     graph::CopyGraphView(width, window->GrafHistScB->value(), Snapshot);
     LastIndex = Snapshot.view.lastIndex;
@@ -243,31 +245,31 @@ void Draw(TNgrafF* window, int width, int height, int highest)
     }
     // An image without pixels has nothing to draw on.
     if (image->Picture.isNull())
-        return;
+        return false;
 
     const QColor background = window->palette().color(QPalette::Window);
     ClearPicture(image->Picture, background);
-    if (CursorX >= 0 && CursorX <= LastIndex) {
+    const bool cursor = CursorX >= 0 && CursorX <= LastIndex;
+    if (cursor) {
         QPainter painter(&image->Picture);
         painter.setBrush(Qt::NoBrush);
         DrawCursor(painter, height, highest, dmmUnit);
     }
-    // The traces go straight into the bitmap, between the painter's work.
+    // The traces and most labels go straight into the bitmap, between the
+    // painter's work.
     DrawTraces(image->Picture, height, highest);
-    QPainter painter(&image->Picture);
-    painter.setFont(image->CanvasFont);
-    DrawLabels(painter, background, height, highest, dmmUnit);
-    painter.end();
+    DrawLabels(image->Picture, image->CanvasFont, background, height, highest, dmmUnit);
     DrawnPictureKey = image->Picture.cacheKey();
     image->ShowPicture();
+    return cursor;
 }
 
 } // namespace
 
-void PaintGraph(TNgrafF* window)
+bool PaintGraph(TNgrafF* window)
 {
     if (PaintBusy)
-        return;
+        return false;
     PaintBusy = true;
     PaintStartTick = static_cast<quint64>(TickCount64());
 
@@ -275,9 +277,9 @@ void PaintGraph(TNgrafF* window)
     const int width = window->GrafIM->width();
     const int height = window->GrafIM->height();
     // Wider images are not painted at all; the last picture stays.
-    if (width < graph::MaxPlotWidth)
-        Draw(window, width, height, highest);
+    const bool readout = width < graph::MaxPlotWidth && Draw(window, width, height, highest);
 
     UpdatePaintTime();
     PaintBusy = false;
+    return readout;
 }

@@ -7,5 +7,6 @@
 class TNgrafF;
 
 // GUI thread. Copies the points under CommandLock, then draws outside it
-// into the image's bitmap, which shows the finished picture once.
-void PaintGraph(TNgrafF* window);
+// into the image's bitmap, which shows the finished picture once. Returns
+// whether the paint posted the cursor's readout to the main window.
+bool PaintGraph(TNgrafF* window);

@@ -1,64 +1,82 @@
 #include "graph/labelstamps.h"
 
 #include <QFontMetrics>
-#include <QPainter>
+
+#include <cstring>
 
 namespace graph {
 
-namespace {
-
-// Text at its top left corner, as the canvas places it, from the first of
-// `glyphs` that can draw it. Returns an area that holds all it can touch, found
-// without laying the text out again: twice the font's widest glyph per
-// character leaves room for a glyph taken from another font, and no glyph
-// reaches a line height beyond its box.
-QRect DrawText(QPainter& painter, int x, int y, const QString& text,
-               std::vector<platform::GlyphSet>* glyphs = nullptr)
+QPainter& LabelCanvas::Painter(const LabelLook& look)
 {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int baseline = y + metrics.ascent();
-    bool drawn = false;
-    for (size_t i = 0; glyphs && !drawn && i < glyphs->size(); ++i)
-        drawn = (*glyphs)[i].Draw(painter, x, baseline, text);
-    if (!drawn)
-        painter.drawText(x, baseline, text);
-    const int reach = metrics.height();
-    return QRect(x - reach, y - reach, text.size() * 2 * metrics.maxWidth() + 2 * reach,
-                 3 * reach);
+    if (!m_painter) {
+        m_painter.emplace(&m_image);
+        m_painter->setBackgroundMode(Qt::OpaqueMode);
+    }
+    QPainter& painter = *m_painter;
+    painter.setFont(look.font);
+    painter.setPen(QPen(look.pen, 1));
+    painter.setBackground(look.background);
+    return painter;
 }
 
-} // namespace
-
-bool LabelStamps::Same(const Label& label, const QPainter& painter, const QString& text)
+const LabelStamps::Metrics& LabelStamps::MetricsOf(const QFont& font, const QImage& image)
 {
-    return label.text == text && label.pen == painter.pen()
-           && label.background == painter.background() && label.font == painter.font();
+    const int dpi = image.logicalDpiY();
+    if (m_metrics.dpi != dpi || m_metrics.font != font) {
+        const QFontMetrics metrics(font, &image);
+        m_metrics = {font, dpi, metrics.ascent(), metrics.height(), metrics.maxWidth()};
+    }
+    return m_metrics;
+}
+
+// Text at its top left corner, as the canvas places it, from the first of the
+// glyph sets that can draw it. Returns an area that holds all it can touch,
+// found without laying the text out again: twice the font's widest glyph per
+// character leaves room for a glyph taken from another font, and no glyph
+// reaches a line height beyond its box.
+QRect LabelStamps::DrawText(LabelCanvas& canvas, int x, int y, const QString& text,
+                            const LabelLook& look)
+{
+    const Metrics& metrics = MetricsOf(look.font, canvas.Image());
+    const int baseline = y + metrics.ascent;
+    bool drawn =
+        m_pictured.DrawOn(canvas.Image(), look.font, look.pen, look.background, x, baseline, text);
+    if (!drawn) {
+        QPainter& painter = canvas.Painter(look);
+        for (size_t i = 0; !drawn && i < m_glyphs.size(); ++i)
+            drawn = m_glyphs[i].Draw(painter, x, baseline, text);
+        if (!drawn)
+            painter.drawText(x, baseline, text);
+    }
+    const int reach = metrics.height;
+    return QRect(x - reach, y - reach, text.size() * 2 * metrics.maxWidth + 2 * reach,
+                 3 * reach);
 }
 
 // The text is drawn twice on a spare image, over black and over white. What
 // it changed is a stamp only when both drawings agree everywhere in the
 // changed rectangle: then the opaque background covers all the text touches,
 // and the text looks the same whatever lies beneath it.
-void LabelStamps::MakeStamp(Label& label, const QPainter& painter, QImage::Format format)
+void LabelStamps::MakeStamp(Label& label, const QImage& device)
 {
     label.tried = true;
-    label.format = format;
+    label.format = device.format();
     label.stamp = QImage();
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics(label.look.font, &device);
     const int margin = metrics.height();
     const QSize size(metrics.horizontalAdvance(label.text) + 2 * margin, 3 * margin);
     QImage drawn[2];
     const QRgb under[2] = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     QRect changed;
     for (int i = 0; i < 2; ++i) {
-        drawn[i] = QImage(size, format);
+        drawn[i] = QImage(size, label.format);
         drawn[i].fill(under[i]);
         QPainter p(&drawn[i]);
-        p.setFont(painter.font());
-        p.setPen(painter.pen());
+        p.setFont(label.look.font);
+        p.setPen(QPen(label.look.pen, 1));
         p.setBackgroundMode(Qt::OpaqueMode);
-        p.setBackground(painter.background());
-        DrawText(p, margin, margin, label.text);
+        p.setBackground(label.look.background);
+        p.drawText(margin, margin + p.fontMetrics().ascent(), label.text);
         p.end();
         for (int y = 0; y < size.height(); ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(drawn[i].constScanLine(y));
@@ -83,32 +101,47 @@ void LabelStamps::MakeStamp(Label& label, const QPainter& painter, QImage::Forma
     label.offset = changed.topLeft() - QPoint(margin, margin);
 }
 
-QRect LabelStamps::Draw(QPainter& painter, int slot, int x, int y, const QString& text)
+// An opaque stamp drawn over an opaque bitmap of its own format replaces the
+// pixels beneath it, so it is copied row by row without a painter.
+QRect LabelStamps::CopyStamp(LabelCanvas& canvas, const Label& label, int x, int y)
+{
+    const QPoint corner = QPoint(x, y) + label.offset;
+    const QRect area(corner, label.stamp.size());
+    QImage& image = canvas.Image();
+    if (image.format() != QImage::Format_RGB32 || label.stamp.format() != QImage::Format_RGB32) {
+        canvas.Painter(label.look).drawImage(corner, label.stamp);
+        return area;
+    }
+    const QRect shown = area & image.rect();
+    const size_t bytes = size_t(shown.width()) * sizeof(QRgb);
+    for (int row = shown.top(); row <= shown.bottom(); ++row) {
+        const uchar* from = label.stamp.constScanLine(row - area.top())
+                            + size_t(shown.left() - area.left()) * sizeof(QRgb);
+        std::memcpy(image.scanLine(row) + size_t(shown.left()) * sizeof(QRgb), from, bytes);
+    }
+    return area;
+}
+
+QRect LabelStamps::Draw(LabelCanvas& canvas, int slot, int x, int y, const QString& text,
+                        const LabelLook& look)
 {
     if (slot >= static_cast<int>(m_labels.size()))
         m_labels.resize(slot + 1);
     Label& label = m_labels[slot];
-    const QImage* device = painter.device()->devType() == QInternal::Image
-                               ? static_cast<const QImage*>(painter.device())
-                               : nullptr;
-    if (!device || painter.backgroundMode() != Qt::OpaqueMode || !Same(label, painter, text)) {
+    if (label.text != text || !(label.look == look)) {
         // A text seen for the first time is drawn directly: a label that
         // changes at every paint never pays for a stamp.
         label.text = text;
-        label.font = painter.font();
-        label.pen = painter.pen();
-        label.background = painter.background();
+        label.look = look;
         label.tried = false;
         label.stamp = QImage();
-        return DrawText(painter, x, y, text, &m_glyphs);
+        return DrawText(canvas, x, y, text, look);
     }
-    if (!label.tried || label.format != device->format())
-        MakeStamp(label, painter, device->format());
+    if (!label.tried || label.format != canvas.Image().format())
+        MakeStamp(label, canvas.Image());
     if (label.stamp.isNull())
-        return DrawText(painter, x, y, text, &m_glyphs);
-    const QPoint corner = QPoint(x, y) + label.offset;
-    painter.drawImage(corner, label.stamp);
-    return QRect(corner, label.stamp.size());
+        return DrawText(canvas, x, y, text, look);
+    return CopyStamp(canvas, label, x, y);
 }
 
 bool LabelStamps::HasStamp(int slot) const

@@ -158,10 +158,10 @@ void TNgrafF::RefreshGraph()
         RequestPaint();
 }
 
-void TNgrafF::Paint()
+bool TNgrafF::Paint()
 {
     m_paintDue = false;
-    PaintGraph(this);
+    return PaintGraph(this);
 }
 
 void TNgrafF::RequestPaint()
@@ -174,8 +174,7 @@ bool TNgrafF::PaintIfDue()
 {
     if (!m_paintDue || !isVisible())
         return false;
-    Paint();
-    return true;
+    return Paint();
 }
 
 void TNgrafF::GraphMessage(WindowMessage* message)

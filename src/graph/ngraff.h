@@ -19,7 +19,8 @@ public:
     // for the next frame that shows it, not for every point.
     void RefreshGraph();
     // Draws the picture if new points or the cursor wait for it; true when
-    // it drew. The window's frames call it before they show the graph.
+    // the drawing posted the cursor's readout, which the frame should wait
+    // for. The window's frames call it before they show the graph.
     bool PaintIfDue();
 
     void FormShow();
@@ -43,8 +44,8 @@ protected:
 private:
     void FormCreate();
     void MakeConnections();
-    // Draws the picture now.
-    void Paint();
+    // Draws the picture now; true when it posted the cursor's readout.
+    bool Paint();
     // Has the picture drawn before the graph is next shown.
     void RequestPaint();
 

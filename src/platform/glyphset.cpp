@@ -1,5 +1,7 @@
 #include "platform/glyphset.h"
 
+#include <QGuiApplication>
+#include <QtMath>
 #include <QList>
 #include <QPaintDevice>
 #include <QPainter>
@@ -8,7 +10,17 @@
 #include <QTextOption>
 #include <QVector>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+
+// Pens whose glyph pictures are kept at a time; one more drops them all.
+constexpr size_t KeptPens = 8;
+constexpr int Phases = 64;
+
+} // namespace
 
 GlyphSet::GlyphSet(const QString& chars)
     : m_chars(chars), m_glyph(chars.size()), m_advance(chars.size())
@@ -34,6 +46,7 @@ void GlyphSet::Shape(const QFont& font, QPaintDevice* device)
     m_font = font;
     m_dpi = device->logicalDpiY();
     m_shaped = false;
+    m_pictures.clear();
     // drawText draws these lines itself, to the text's width.
     if (m_font.underline() || m_font.overline() || m_font.strikeOut())
         return;
@@ -134,6 +147,147 @@ bool GlyphSet::Draw(QPainter& painter, int x, int baseline, const QString& text)
     }
     m_run.setRawData(m_glyphs.data(), m_positions.data(), static_cast<int>(m_glyphs.size()));
     painter.drawGlyphRun(QPointF(x, baseline), m_run);
+    return true;
+}
+
+GlyphSet::Pictures& GlyphSet::PicturesFor(QRgb pen, QRgb background)
+{
+    for (Pictures& p : m_pictures) {
+        if (p.pen == pen && p.background == background)
+            return p;
+    }
+    if (m_pictures.size() >= KeptPens)
+        m_pictures.clear();
+    m_pictures.push_back({pen, background, std::vector<GlyphPicture>(m_chars.size() * Phases)});
+    return m_pictures.back();
+}
+
+// The glyph is drawn three times in a room a line height wider than itself
+// all round: over black and over white, where every pixel it touches shows
+// in one of them at least, and over the background, whose pixels are the
+// picture.
+void GlyphSet::Make(GlyphPicture& picture, int c, int phase, QRgb pen, QRgb background,
+                    QImage::Format format)
+{
+    picture.made = true;
+    const int line = qCeil(m_ascent + m_descent);
+    const int margin = line + 1;
+    const QPoint origin(margin, margin + qCeil(m_ascent));
+    const QSize size(m_advance[c] / 64 + 1 + 2 * margin, line + 2 * margin);
+    const QRgb under[3] = {qRgb(0, 0, 0), qRgb(255, 255, 255), background};
+    QImage drawn[3];
+    const quint32 glyph = m_glyph[c];
+    const QPointF position(phase / 64.0, 0.0);
+    QGlyphRun run;
+    run.setRawFont(m_run.rawFont());
+    run.setRawData(&glyph, &position, 1);
+    for (int i = 0; i < 3; ++i) {
+        drawn[i] = QImage(size, format);
+        drawn[i].fill(under[i]);
+        QPainter p(&drawn[i]);
+        p.setPen(QPen(QColor::fromRgba(pen), 1));
+        p.drawGlyphRun(QPointF(origin), run);
+    }
+    QRect reach;
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* black = reinterpret_cast<const QRgb*>(drawn[0].constScanLine(y));
+        const QRgb* white = reinterpret_cast<const QRgb*>(drawn[1].constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if (black[x] != under[0] || white[x] != under[1])
+                reach |= QRect(x, y, 1, 1);
+        }
+    }
+    if (!reach.isEmpty() && !QRect(1, 1, size.width() - 2, size.height() - 2).contains(reach)) {
+        picture.exact = false;
+        return;
+    }
+    picture.exact = true;
+    picture.reach = reach.translated(-origin);
+    if (reach.isEmpty())
+        return;
+    picture.pixels = drawn[2].copy(reach);
+    picture.touched.assign(size_t(reach.width()) * size_t(reach.height()), false);
+    for (int y = 0; y < reach.height(); ++y) {
+        const QRgb* black = reinterpret_cast<const QRgb*>(drawn[0].constScanLine(reach.y() + y));
+        const QRgb* white = reinterpret_cast<const QRgb*>(drawn[1].constScanLine(reach.y() + y));
+        for (int x = 0; x < reach.width(); ++x) {
+            const int at = reach.x() + x;
+            picture.touched[size_t(y) * size_t(reach.width()) + size_t(x)] =
+                black[at] != under[0] || white[at] != under[1];
+        }
+    }
+}
+
+// Each glyph blends over nothing but the background that was filled beneath
+// it, so where no two glyphs share a pixel the text is its glyphs' pictures
+// on that background. Glyphs land on whole pixels plus a 64th-pixel place,
+// so one picture per character and place serves every position.
+bool GlyphSet::DrawOn(QImage& image, const QFont& font, const QColor& pen,
+                      const QColor& background, int x, int baseline, const QString& text)
+{
+    if (text.isEmpty() || image.format() != QImage::Format_RGB32 || background.alpha() != 255
+        || QGuiApplication::layoutDirection() == Qt::RightToLeft)
+        return false;
+    if (!Ready(font, &image))
+        return false;
+    for (QChar ch : text) {
+        if (!m_chars.contains(ch))
+            return false;
+    }
+    Pictures& pictures = PicturesFor(pen.rgba(), background.rgba());
+    m_placed.clear();
+    int width = 0;
+    for (QChar ch : text) {
+        const int c = m_chars.indexOf(ch);
+        GlyphPicture& picture = pictures.glyphs[size_t(c) * Phases + size_t(width % Phases)];
+        if (!picture.made)
+            Make(picture, c, width % Phases, pen.rgba(), background.rgba(), image.format());
+        if (!picture.exact)
+            return false;
+        m_placed.push_back({&picture, QPoint(x + width / Phases, baseline)});
+        width += m_advance[c];
+    }
+    // The rectangle Draw fills, to the nearest pixel edges as the raster
+    // engine fills an unaligned one.
+    const QRectF area(x, baseline - m_ascent, width / 64.0, m_ascent + m_descent);
+    const int left = qRound(area.left());
+    const int top = qRound(area.top());
+    const QRect fill(left, top, qRound(area.right()) - left, qRound(area.bottom()) - top);
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        const QRect reach = m_placed[i].picture->reach.translated(m_placed[i].origin);
+        if (reach.isEmpty())
+            continue;
+        if (!fill.contains(reach))
+            return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (reach.intersects(m_placed[j].picture->reach.translated(m_placed[j].origin)))
+                return false;
+        }
+    }
+
+    const QRect bounds = image.rect();
+    const QRect filled = fill & bounds;
+    const QRgb ground = background.rgba();
+    for (int y = filled.top(); y <= filled.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + filled.left(), line + filled.left() + filled.width(), ground);
+    }
+    for (const Placed& placed : m_placed) {
+        const GlyphPicture& picture = *placed.picture;
+        const QRect reach = picture.reach.translated(placed.origin);
+        const QRect shown = reach & bounds;
+        for (int y = shown.top(); y <= shown.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const int row = y - reach.top();
+            const QRgb* source = reinterpret_cast<const QRgb*>(picture.pixels.constScanLine(row));
+            const size_t mask = size_t(row) * size_t(reach.width());
+            for (int px = shown.left(); px <= shown.right(); ++px) {
+                const int column = px - reach.left();
+                if (picture.touched[mask + size_t(column)])
+                    line[px] = source[column];
+            }
+        }
+    }
     return true;
 }
 

@@ -21,12 +21,14 @@ QImage Beneath()
     return image;
 }
 
+const QColor Background(0xF0, 0xF0, 0xF0);
+
 void Prepare(QPainter& painter, const QFont& font, QRgb pen)
 {
     painter.setFont(font);
     painter.setPen(QPen(QColor(pen), 1));
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(QColor(0xF0, 0xF0, 0xF0));
+    painter.setBackground(Background);
 }
 
 struct StampCase {
@@ -66,10 +68,10 @@ TEST(LabelStamps, AStampedLabelIsPixelForPixelTheDrawnOne)
         graph::LabelStamps stamps;
         for (int paint = 0; paint < 3; ++paint) {
             QImage image = Beneath();
-            QPainter p(&image);
-            Prepare(p, font, c.pen);
-            stamps.Draw(p, 0, 20, 15, text);
-            p.end();
+            {
+                graph::LabelCanvas canvas(image);
+                stamps.Draw(canvas, 0, 20, 15, text, {font, QColor(c.pen), Background});
+            }
             EXPECT_EQ(image, expected) << "paint " << paint;
         }
     }
@@ -80,19 +82,40 @@ TEST(LabelStamps, ALabelThatChangesIsDrawnAnewAndStampedOnceItStays)
     const QFont font(QStringLiteral("DejaVu Sans Mono"), 9);
     graph::LabelStamps stamps;
     QImage image = Beneath();
-    QPainter p(&image);
-    Prepare(p, font, qRgb(0, 0, 160));
-    stamps.Draw(p, 3, 10, 10, QStringLiteral("1.00V"));
+    graph::LabelCanvas canvas(image);
+    const graph::LabelLook blue{font, QColor(0, 0, 160), Background};
+    stamps.Draw(canvas, 3, 10, 10, QStringLiteral("1.00V"), blue);
     EXPECT_FALSE(stamps.HasStamp(3));
-    stamps.Draw(p, 3, 10, 10, QStringLiteral("1.00V"));
+    stamps.Draw(canvas, 3, 10, 10, QStringLiteral("1.00V"), blue);
     EXPECT_TRUE(stamps.HasStamp(3));
-    stamps.Draw(p, 3, 10, 10, QStringLiteral("1.01V"));
+    stamps.Draw(canvas, 3, 10, 10, QStringLiteral("1.01V"), blue);
     EXPECT_FALSE(stamps.HasStamp(3));
     // The same text in another colour is another label.
-    stamps.Draw(p, 3, 10, 10, QStringLiteral("1.01V"));
-    p.setPen(QPen(QColor(160, 0, 0), 1));
-    stamps.Draw(p, 3, 10, 10, QStringLiteral("1.01V"));
+    stamps.Draw(canvas, 3, 10, 10, QStringLiteral("1.01V"), blue);
+    stamps.Draw(canvas, 3, 10, 10, QStringLiteral("1.01V"), {font, QColor(160, 0, 0), Background});
     EXPECT_FALSE(stamps.HasStamp(3));
+}
+
+// A paint whose labels are copied from their stamps, or are the span's
+// digits drawn from glyph pictures, begins no painter; a new axis value, or
+// a text with a letter of no set, does.
+TEST(LabelStamps, OnlyATextThatNeitherCopiesNorPicturesGiveBeginsAPainter)
+{
+    const QFont font(QStringLiteral("DejaVu Sans Mono"), 9);
+    const graph::LabelLook look{font, QColor(0, 0, 160), Background};
+    graph::LabelStamps stamps;
+    QImage image = Beneath();
+    const auto painted = [&](std::initializer_list<std::pair<int, const char*>> labels) {
+        graph::LabelCanvas canvas(image);
+        for (const auto& [slot, text] : labels)
+            stamps.Draw(canvas, slot, 10 + 60 * slot, 10, QString::fromUtf8(text), look);
+        return canvas.Painting();
+    };
+    EXPECT_TRUE(painted({{0, "1.00V"}, {1, "<1.234>"}}));
+    EXPECT_FALSE(painted({{0, "1.00V"}, {1, "<1.315>"}})); // stamped on the way
+    EXPECT_FALSE(painted({{0, "1.00V"}, {1, "<1.397>"}}));
+    EXPECT_TRUE(painted({{0, "1.05V"}, {1, "<1.478>"}}));
+    EXPECT_TRUE(painted({{0, "1.05V"}, {1, "<1.559>"}, {2, "10.0k\u03a9"}}));
 }
 
 } // namespace

@@ -155,6 +155,91 @@ TEST(GlyphSet, ATextOfTheSetIsPixelForPixelTheDrawnOne)
     }
 }
 
+// Drawn without a painter, from the glyphs' pictures, a text is what
+// drawText draws on its opaque background, also where it lies partly outside
+// the image.
+TEST(GlyphSet, ATextComposedFromGlyphPicturesIsTheDrawnOne)
+{
+    const struct {
+        const char* name;
+        QFont font;
+        int dpi;
+    } fonts[] = {
+        {"monospace 9", Font("DejaVu Sans Mono", 9), 0},
+        {"monospace 8", Font("DejaVu Sans Mono", 8), 0},
+        {"monospace 9 at 144 dpi", Font("DejaVu Sans Mono", 9), 144},
+        {"monospace 10.5", Font("DejaVu Sans Mono", 10.5), 0},
+        {"proportional 9", Font("DejaVu Sans", 9), 0},
+        {"proportional italic 11", Font("DejaVu Serif", 11, true), 0},
+    };
+    const char* texts[] = {"<14.199>", "< 1:23.45>", "< 2:03:04>", "<0>",
+                           "<00.001>", "0123456789", " :. ", "<23:59:59>"};
+    const QPoint corners[] = {{20, 4}, {3, 31}, {-9, 60}, {230, -6}};
+    const QRgb pens[] = {qRgb(0, 0, 160), qRgb(160, 40, 0)};
+    const QColor background(0xF0, 0xF0, 0xF0);
+
+    platform::GlyphSet glyphs(SpanChars);
+    for (const auto& f : fonts) {
+        for (const QRgb pen : pens) {
+            const Style style{f.font, pen, Qt::OpaqueMode, f.dpi};
+            for (const QPoint corner : corners) {
+                for (const char* t : texts) {
+                    SCOPED_TRACE(testing::Message() << f.name << ", " << t << " at " << corner.x()
+                                                    << "," << corner.y());
+                    const QString text = QString::fromLatin1(t);
+                    QImage image = Beneath(f.dpi);
+                    const int baseline = corner.y() + QFontMetrics(f.font, &image).ascent();
+                    ASSERT_TRUE(glyphs.DrawOn(image, f.font, QColor(pen), background, corner.x(),
+                                              baseline, text));
+                    EXPECT_TRUE(Same(image, DrawnText(style, QPoint(corner.x(), baseline), text)));
+                }
+            }
+        }
+    }
+}
+
+// Where copies of the glyphs' pictures could not be exact, nothing is drawn:
+// on an image with an alpha channel, for a character outside the set, and
+// where two glyphs share a pixel or one reaches beyond the background, as
+// some of the axis values do at some sizes.
+TEST(GlyphSet, AComposedTextIsTheDrawnOneOrLeftUntouched)
+{
+    const QColor background(0xF0, 0xF0, 0xF0);
+    const QColor pen(0, 0, 160);
+    const QFont mono = Font("DejaVu Sans Mono", 9);
+    {
+        platform::GlyphSet glyphs(SpanChars);
+        QImage alpha = Beneath().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage before = alpha;
+        EXPECT_FALSE(glyphs.DrawOn(alpha, mono, pen, background, 20, 20, QStringLiteral("<1.5>")));
+        EXPECT_TRUE(Same(alpha, before));
+        QImage image = Beneath();
+        EXPECT_FALSE(glyphs.DrawOn(image, mono, pen, background, 20, 20, QStringLiteral("<1s>")));
+        EXPECT_TRUE(Same(image, Beneath()));
+    }
+
+    const char* texts[] = {"0.00mW", "-1.50kA", "3.00mV=", "120.0MA~", "0.50GW", "12.35V"};
+    platform::GlyphSet glyphs(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"));
+    int refused = 0;
+    for (const qreal points : {8.0, 9.0, 10.0}) {
+        const QFont font = Font("DejaVu Sans Mono", points);
+        for (const char* t : texts) {
+            SCOPED_TRACE(testing::Message() << points << " pt " << t);
+            const QString text = QString::fromLatin1(t);
+            QImage image = Beneath();
+            const int baseline = 10 + QFontMetrics(font, &image).ascent();
+            if (glyphs.DrawOn(image, font, pen, background, 20, baseline, text)) {
+                const Style style{font, pen.rgb(), Qt::OpaqueMode};
+                EXPECT_TRUE(Same(image, DrawnText(style, QPoint(20, baseline), text)));
+            } else {
+                ++refused;
+                EXPECT_TRUE(Same(image, Beneath()));
+            }
+        }
+    }
+    EXPECT_GT(refused, 0) << "no text whose glyphs share a pixel left";
+}
+
 TEST(GlyphSet, WhatTheGlyphsCannotStandForIsLeftUntouched)
 {
     const QFont mono = Font("DejaVu Sans Mono", 9);
