@@ -53,22 +53,25 @@ QRect LabelStamps::DrawText(LabelCanvas& canvas, int x, int y, const QString& te
                  3 * reach);
 }
 
-// The text is drawn twice on a spare image, over black and over white. What
-// it changed is a stamp only when both drawings agree everywhere in the
-// changed rectangle: then the opaque background covers all the text touches,
-// and the text looks the same whatever lies beneath it.
+// The text is drawn on a spare image three times: over black, over white and
+// over its own background. A pixel both first drawings agree on is covered
+// by the background and looks the same whatever lies beneath; one they leave
+// as they found it the text does not touch; any other shows what lies
+// beneath, blended with a glyph, and the third drawing tells how it looks
+// over the background.
 void LabelStamps::MakeStamp(Label& label, const QImage& device)
 {
     label.tried = true;
     label.format = device.format();
     label.stamp = QImage();
+    label.kinds.clear();
     const QFontMetrics metrics(label.look.font, &device);
     const int margin = metrics.height();
     const QSize size(metrics.horizontalAdvance(label.text) + 2 * margin, 3 * margin);
-    QImage drawn[2];
-    const QRgb under[2] = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    QImage drawn[3];
+    const QRgb under[3] = {qRgb(0, 0, 0), qRgb(255, 255, 255), label.look.background.rgb()};
     QRect changed;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         drawn[i] = QImage(size, label.format);
         drawn[i].fill(under[i]);
         QPainter p(&drawn[i]);
@@ -78,7 +81,7 @@ void LabelStamps::MakeStamp(Label& label, const QImage& device)
         p.setBackground(label.look.background);
         p.drawText(margin, margin + p.fontMetrics().ascent(), label.text);
         p.end();
-        for (int y = 0; y < size.height(); ++y) {
+        for (int y = 0; i < 2 && y < size.height(); ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(drawn[i].constScanLine(y));
             for (int x = 0; x < size.width(); ++x) {
                 if (line[x] != under[i])
@@ -89,37 +92,82 @@ void LabelStamps::MakeStamp(Label& label, const QImage& device)
     // Text that reaches the spare image's edge may reach further still.
     if (changed.isEmpty() || !QRect(1, 1, size.width() - 2, size.height() - 2).contains(changed))
         return;
+    std::vector<quint8> kinds(size_t(changed.width()) * size_t(changed.height()), Covered);
+    bool plain = true;
     for (int y = changed.top(); y <= changed.bottom(); ++y) {
         const QRgb* a = reinterpret_cast<const QRgb*>(drawn[0].constScanLine(y));
         const QRgb* b = reinterpret_cast<const QRgb*>(drawn[1].constScanLine(y));
         for (int x = changed.left(); x <= changed.right(); ++x) {
-            if (a[x] != b[x])
-                return;
+            if (a[x] == b[x])
+                continue;
+            plain = false;
+            kinds[size_t(y - changed.top()) * size_t(changed.width()) + size_t(x - changed.left())] =
+                a[x] == under[0] && b[x] == under[1] ? Beside : Blended;
         }
     }
-    label.stamp = drawn[1].copy(changed);
+    label.stamp = drawn[2].copy(changed);
     label.offset = changed.topLeft() - QPoint(margin, margin);
+    if (!plain)
+        label.kinds = std::move(kinds);
 }
 
 // An opaque stamp drawn over an opaque bitmap of its own format replaces the
 // pixels beneath it, so it is copied row by row without a painter.
-QRect LabelStamps::CopyStamp(LabelCanvas& canvas, const Label& label, int x, int y)
+bool LabelStamps::CopyStamp(LabelCanvas& canvas, const Label& label, int x, int y)
 {
     const QPoint corner = QPoint(x, y) + label.offset;
     const QRect area(corner, label.stamp.size());
     QImage& image = canvas.Image();
-    if (image.format() != QImage::Format_RGB32 || label.stamp.format() != QImage::Format_RGB32) {
+    const bool copies =
+        image.format() == QImage::Format_RGB32 && label.stamp.format() == QImage::Format_RGB32;
+    if (!copies) {
+        if (!label.kinds.empty())
+            return false;
         canvas.Painter(label.look).drawImage(corner, label.stamp);
-        return area;
+        return true;
     }
     const QRect shown = area & image.rect();
-    const size_t bytes = size_t(shown.width()) * sizeof(QRgb);
-    for (int row = shown.top(); row <= shown.bottom(); ++row) {
-        const uchar* from = label.stamp.constScanLine(row - area.top())
-                            + size_t(shown.left() - area.left()) * sizeof(QRgb);
-        std::memcpy(image.scanLine(row) + size_t(shown.left()) * sizeof(QRgb), from, bytes);
+    if (shown.isEmpty())
+        return true;
+    // The bitmap is detached once: each scanLine() would detach it again.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const uchar* stamp = label.stamp.constBits();
+    const qsizetype stampStride = label.stamp.bytesPerLine();
+    const auto targetRow = [&](int row) {
+        return reinterpret_cast<QRgb*>(bits + row * stride);
+    };
+    const auto stampRow = [&](int row) {
+        return reinterpret_cast<const QRgb*>(stamp + (row - area.top()) * stampStride)
+               - area.left();
+    };
+    if (label.kinds.empty()) {
+        const size_t bytes = size_t(shown.width()) * sizeof(QRgb);
+        for (int row = shown.top(); row <= shown.bottom(); ++row)
+            std::memcpy(targetRow(row) + shown.left(), stampRow(row) + shown.left(), bytes);
+        return true;
     }
-    return area;
+    const auto kind = [&](int row, int column) {
+        return label.kinds[size_t(row - area.top()) * size_t(area.width())
+                           + size_t(column - area.left())];
+    };
+    const QRgb background = label.look.background.rgb();
+    for (int row = shown.top(); row <= shown.bottom(); ++row) {
+        const QRgb* target = targetRow(row);
+        for (int column = shown.left(); column <= shown.right(); ++column) {
+            if (kind(row, column) == Blended && target[column] != background)
+                return false;
+        }
+    }
+    for (int row = shown.top(); row <= shown.bottom(); ++row) {
+        QRgb* target = targetRow(row);
+        const QRgb* from = stampRow(row);
+        for (int column = shown.left(); column <= shown.right(); ++column) {
+            if (kind(row, column) != Beside)
+                target[column] = from[column];
+        }
+    }
+    return true;
 }
 
 QRect LabelStamps::Draw(LabelCanvas& canvas, int slot, int x, int y, const QString& text,
@@ -139,9 +187,9 @@ QRect LabelStamps::Draw(LabelCanvas& canvas, int slot, int x, int y, const QStri
     }
     if (!label.tried || label.format != canvas.Image().format())
         MakeStamp(label, canvas.Image());
-    if (label.stamp.isNull())
+    if (label.stamp.isNull() || !CopyStamp(canvas, label, x, y))
         return DrawText(canvas, x, y, text, look);
-    return CopyStamp(canvas, label, x, y);
+    return QRect(QPoint(x, y) + label.offset, label.stamp.size());
 }
 
 bool LabelStamps::HasStamp(int slot) const

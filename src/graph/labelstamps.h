@@ -2,7 +2,10 @@
 // The texts of the graph's labels, drawn as the canvas draws text on an
 // opaque background. Most labels read the same from one paint to the next;
 // such a label is drawn once and its pixels are copied from then on, which
-// spares the text layout and the glyph drawing of every paint. Other texts of
+// spares the text layout and the glyph drawing of every paint. A glyph that
+// reaches beyond the background blends with what lies beneath it; those
+// pixels are copied only over the plain background they were made on, and
+// over anything else the text is drawn. Other texts of
 // digits, signs and units are drawn from glyphs shaped beforehand, and those
 // of the time span, new at every paint, from pictures of its glyphs: a paint
 // whose labels all stay or tick needs no painter at all.
@@ -72,7 +75,12 @@ private:
         QImage::Format format = QImage::Format_Invalid;
         QImage stamp;       // null when the text cannot be stamped
         QPoint offset;      // of the stamp from the text's corner
+        // Per stamp pixel, where it stands apart from a plain copy: Beside
+        // (the text leaves it alone) or Blended (it shows what lies beneath,
+        // so it is copied only over the background). Empty: copy it all.
+        std::vector<quint8> kinds;
     };
+    enum PixelKind : quint8 { Covered, Beside, Blended };
     // The font's measures on the canvas, kept while font and resolution stay.
     struct Metrics {
         QFont font;
@@ -85,15 +93,16 @@ private:
     QRect DrawText(LabelCanvas& canvas, int x, int y, const QString& text, const LabelLook& look);
     const Metrics& MetricsOf(const QFont& font, const QImage& image);
     static void MakeStamp(Label& label, const QImage& device);
-    static QRect CopyStamp(LabelCanvas& canvas, const Label& label, int x, int y);
+    // False, with nothing copied, where a blended pixel would land on
+    // anything but the background.
+    static bool CopyStamp(LabelCanvas& canvas, const Label& label, int x, int y);
 
     std::vector<Label> m_labels;
     Metrics m_metrics;
     // New texts of the time span's digits and signs, or of the axis values'
     // digits, prefixes and units, which are kept apart: fonts kern letters far
     // more often, and a set is refused as a whole. Greek letters are left
-    // out, as a text that holds them is laid out in parts. "0.00mW" reaches
-    // beyond its background and so has no stamp; it is drawn at every paint.
+    // out, as a text that holds them is laid out in parts.
     std::vector<platform::GlyphSet> m_glyphs{
         platform::GlyphSet(QStringLiteral("0123456789<>.: ")),
         platform::GlyphSet(QStringLiteral("0123456789.- mkMGnVAW=~F\u00b1c\u00b0C"))};

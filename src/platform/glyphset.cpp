@@ -267,9 +267,14 @@ bool GlyphSet::DrawOn(QImage& image, const QFont& font, const QColor& pen,
 
     const QRect bounds = image.rect();
     const QRect filled = fill & bounds;
+    if (filled.isEmpty())
+        return true; // the glyphs lie inside the background: none is shown
+    // The image is detached once: each scanLine() would detach it again.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const QRgb ground = background.rgba();
     for (int y = filled.top(); y <= filled.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(line + filled.left(), line + filled.left() + filled.width(), ground);
     }
     for (const Placed& placed : m_placed) {
@@ -277,7 +282,7 @@ bool GlyphSet::DrawOn(QImage& image, const QFont& font, const QColor& pen,
         const QRect reach = picture.reach.translated(placed.origin);
         const QRect shown = reach & bounds;
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
             const int row = y - reach.top();
             const QRgb* source = reinterpret_cast<const QRgb*>(picture.pixels.constScanLine(row));
             const size_t mask = size_t(row) * size_t(reach.width());

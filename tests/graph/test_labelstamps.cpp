@@ -42,7 +42,7 @@ TEST(LabelStamps, AStampedLabelIsPixelForPixelTheDrawnOne)
 {
     const StampCase cases[] = {
         {"12.35V", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
-        // Its glyphs reach beyond the background: never stamped, always drawn.
+        // Its glyphs reach beyond the background onto the stripes: drawn.
         {"0.00mW", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
         {"-1.50k\u03a9", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
         {"36.6\u00b0C", "DejaVu Sans Mono", false, qRgb(0, 0, 160)},
@@ -74,6 +74,54 @@ TEST(LabelStamps, AStampedLabelIsPixelForPixelTheDrawnOne)
             }
             EXPECT_EQ(image, expected) << "paint " << paint;
         }
+    }
+}
+
+// Glyphs that reach beyond the background blend with the picture beneath:
+// over the plain background such a label is copied as well, and where a
+// trace runs beneath the reaching glyph it is drawn.
+TEST(LabelStamps, ALabelReachingBeyondItsBackgroundIsCopiedOnlyOverTheBackground)
+{
+    const QRgb pen = qRgb(128, 0, 255);
+    const struct {
+        const char* text;
+        qreal points;
+    } cases[] = {{"0.23W", 9}, {"0.00mW", 11}, {"0.23W", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.points << " pt");
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPointSizeF(c.points);
+        const QString text = QString::fromUtf8(c.text);
+        QImage plain(120, 40, QImage::Format_RGB32);
+        plain.fill(Background);
+        // A trace down the column right of the text, where the last glyph
+        // reaches beyond the background.
+        QImage crossed = plain;
+        const int right = 10 + QFontMetrics(font, &plain).horizontalAdvance(text);
+        for (int y = 0; y < crossed.height(); ++y) {
+            for (int x = right - 1; x <= right + 1; ++x)
+                crossed.setPixel(x, y, qRgb(0, 160, 0));
+        }
+
+        graph::LabelStamps stamps;
+        const graph::LabelLook look{font, QColor(pen), Background};
+        int paint = 0;
+        for (const QImage& beneath : {plain, plain, crossed, plain}) {
+            QImage expected = beneath;
+            {
+                QPainter p(&expected);
+                Prepare(p, font, pen);
+                p.drawText(10, 10 + p.fontMetrics().ascent(), text);
+            }
+            QImage image = beneath;
+            {
+                graph::LabelCanvas canvas(image);
+                stamps.Draw(canvas, 0, 10, 10, text, look);
+            }
+            EXPECT_EQ(image, expected) << "paint " << paint;
+            ++paint;
+        }
+        EXPECT_TRUE(stamps.HasStamp(0));
     }
 }
 
