@@ -106,29 +106,25 @@ bool PostMessages(WindowHandle handle, int msg, std::vector<QueuedMessage> messa
         return false;
     if (messages.empty())
         return true;
-    BatchReceiver* receiver = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        QObject* window = registry().value(handle, nullptr);
-        if (!window)
-            return false;
-        if (!batchReceiver) {
-            batchReceiver = new BatchReceiver;
-            batchReceiver->moveToThread(window->thread());
-        }
-        if (batchReceiver->thread() != window->thread()) {
-            // A window of another thread gets its messages one by one.
-            for (const QueuedMessage& m : messages)
-                QCoreApplication::postEvent(window, new WindowMessage(msg, m.wparam, m.lparam));
-            return true;
-        }
-        receiver = batchReceiver;
+    // Queued while the registry is locked, like a single message. The window's
+    // thread, woken by it, then waits for the poster to let go before it
+    // handles the batch; measured against the link thread, letting the two
+    // run side by side instead cost both threads more than the wait.
+    std::lock_guard<std::mutex> lock(registryMutex);
+    QObject* window = registry().value(handle, nullptr);
+    if (!window)
+        return false;
+    if (!batchReceiver) {
+        batchReceiver = new BatchReceiver;
+        batchReceiver->moveToThread(window->thread());
     }
-    // The receiver lives as long as the program and finds the window by its
-    // handle when the batch arrives, so the batch is queued after the lock is
-    // let go: the window's thread, woken by it, would otherwise find the
-    // registry still locked and have to sleep and wake once more.
-    QCoreApplication::postEvent(receiver, new MessageBatch(handle, msg, std::move(messages)));
+    if (batchReceiver->thread() != window->thread()) {
+        // A window of another thread gets its messages one by one.
+        for (const QueuedMessage& m : messages)
+            QCoreApplication::postEvent(window, new WindowMessage(msg, m.wparam, m.lparam));
+        return true;
+    }
+    QCoreApplication::postEvent(batchReceiver, new MessageBatch(handle, msg, std::move(messages)));
     return true;
 }
 
