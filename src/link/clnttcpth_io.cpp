@@ -78,15 +78,15 @@ QString TClntTcpTh::ReceiveReply()
 // is the multimeter half of the reply, and a link told to end during the wait
 // must not publish the power supply half alone.
 //
-// A line that is already buffered whole is found without asking the system,
-// so a reply that came in one piece costs one question more than its reads:
+// A line that is already buffered is found without asking the system, so a
+// reply that came in one piece costs one question more than its reads:
 // whether anything follows it.
 void TClntTcpTh::JoinFurtherLines(QByteArray& text)
 {
     const qint64 deadline = TickCount64() + SecondLineWaitMs + RecvTimeout;
     SerialPort->CanReadLine(SecondLineWaitMs);
     for (int joined = 0; joined < MaxJoinedLines && (joined == 0 || !Terminated()); ++joined) {
-        if (SerialPort->WaitingData() <= 1)
+        if (!SerialPort->WaitingMoreThan(1))
             break;
         if (!SerialPort->CanReadLine(int(qMax<qint64>(0, deadline - TickCount64()))))
             break;

@@ -83,7 +83,8 @@ DmmReading DecodeDmm(const QString& reply, const QString& work, const DmmSetting
 
     SkipField(rest); // now at the value field
     QString valueText = fieldBeforeComma(rest);
-    valueText.remove(QStringLiteral("Ohm"));
+    if (valueText.contains(QLatin1String("Ohm")))
+        valueText.remove(QStringLiteral("Ohm"));
     d.Value = StrToFloatDef(FilterFloatChars(valueText), NoReading);
     d.Auto = rest.toUpper().contains(QStringLiteral("AUTO"));
 

@@ -53,7 +53,10 @@ PsuReading ParsePsuReply(const QString& reply)
 {
     PsuReading r;
     QString work = reply + QLatin1Char(',');
-    work.replace(QStringLiteral(",,"), QStringLiteral(","));
+    // A replacement sets up a pattern search first; most replies have no
+    // empty field, which a plain search tells more cheaply.
+    if (work.contains(QLatin1String(",,")))
+        work.replace(QStringLiteral(",,"), QStringLiteral(","));
 
     r.Volt = StrToFloatDef(TakeField(work), NoReading);
     r.Amp = StrToFloatDef(TakeField(work), NoReading);

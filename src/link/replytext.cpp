@@ -11,6 +11,10 @@ QString ReplyText(const QByteArray& bytes)
 
 QString ReshapeReply(const QString& text)
 {
+    // A reply of one line, as the link joins them, has nothing to reshape.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1String(",,")))
+        return text;
     QString out = text;
     out.replace(QLatin1Char('\n'), QLatin1Char(','));
     out.replace(QLatin1Char('\r'), QLatin1Char(','));

@@ -478,6 +478,11 @@ int BlockSerial::WaitingData()
     return d->pending() + pending;
 }
 
+bool BlockSerial::WaitingMoreThan(int bytes)
+{
+    return (d->fd >= 0 && d->pending() > bytes) || WaitingData() > bytes;
+}
+
 void BlockSerial::CloseSocket()
 {
     if (d->fd >= 0) {

@@ -86,6 +86,9 @@ public:
     // Bytes held in this object's buffer plus those waiting in the port.
     // Leaves LastError alone.
     int WaitingData();
+    // Whether more than `bytes` are waiting, as WaitingData() > bytes, but
+    // without asking the system when the buffer alone holds that many.
+    bool WaitingMoreThan(int bytes);
 
     void CloseSocket();
     bool isOpen() const;

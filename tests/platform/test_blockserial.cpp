@@ -240,8 +240,15 @@ TEST_F(SerialOnPty, SixCharacterLineAndWaitingBytes)
     EXPECT_EQ(line, QByteArray("OWON,1"));
     EXPECT_EQ(line.size(), 6);
     EXPECT_EQ(port.WaitingData(), 5); // the rest stays buffered for the next read
+    EXPECT_TRUE(port.WaitingMoreThan(4));
+    EXPECT_FALSE(port.WaitingMoreThan(5));
     EXPECT_EQ(port.RecvString(1000), QByteArray("0.5"));
     EXPECT_EQ(port.WaitingData(), 0);
+    EXPECT_FALSE(port.WaitingMoreThan(0));
+    // Bytes the system holds count as well as buffered ones.
+    pty.feed("1.25");
+    ASSERT_TRUE(WaitUntil([&] { return port.WaitingMoreThan(3); }, 2000));
+    EXPECT_FALSE(port.WaitingMoreThan(4));
 }
 
 TEST_F(SerialOnPty, CanReadDoesNotConsume)
