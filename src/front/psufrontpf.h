@@ -13,6 +13,7 @@
 // box, maker's page, start picture and the slow-change item).
 
 #include "foundation/qocommon.h"
+#include "front/statistics.h"
 #include "platform/windowmessages.h"
 #include "ui_psufrontpf.h"
 
@@ -83,9 +84,15 @@ public:
     void FormKeyUp(QKeyEvent* key);
 
     // Readings and statistics: the published reading, or one that waited
-    // for the main window with its own values.
+    // for the main window with its own values. A reading that a later one
+    // of its batch follows (`followed`) is counted and logged, but what it
+    // would show is held: the later one shows its own over it, and if that
+    // one shows nothing, the held display is shown before anything else
+    // runs (ShowHeldDisplay).
     void ShowMeasurement(bool show, qint32 commTime);
-    void ShowMeasurement(const PublishedReading& reading, bool show, qint32 commTime);
+    void ShowMeasurement(const PublishedReading& reading, bool show, qint32 commTime,
+                         bool followed = false);
+    void ShowHeldDisplay();
     void clearstatmnClick();
     void CrearDMMStatMNClick();
     void statLBDblClick();
@@ -223,6 +230,21 @@ private:
     void ShowStatisticsGrid(double energyWh, double chargeAh);
     void ShowValues(const front::ReadingValues& values);
     void ShowDmmBar(double dmmValue, double dmmRange);
+    // What a reading shows besides the value displays: the statistics'
+    // colour and count, the bars, the flags, the status texts, the output
+    // indicator and the taskbar title.
+    struct ReadingDisplay {
+        front::ReadingValues values;
+        double measAmp = 0;
+        bool counted = false; // the statistics took it (not paused)
+        bool ohmCounted = false;
+        qint32 status = 0;
+        qint32 commTime = 0;
+        double dmmValue = 0;
+        double dmmRange = 0;
+    };
+    void ShowCountDisplay(const ReadingDisplay& shown);
+    void ShowReadingDisplay(const ReadingDisplay& shown);
     int MenuBarHeight() const;
     void ApplyDisplayFonts();
     QFileDialog* TimingDialog(bool save);
@@ -261,6 +283,9 @@ private:
     // The step grid as the last program evaluation left it; a child of the
     // grid.
     front::ShownStepGrid* m_shownGrid = nullptr;
+    // A reading's display held for a later reading of its batch.
+    ReadingDisplay m_heldDisplay;
+    bool m_displayHeld = false;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

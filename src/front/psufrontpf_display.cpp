@@ -75,14 +75,20 @@ void TPsuFrontpF::ShowMeasurement(bool show, qint32 commTime)
     ShowMeasurement(CurrentPublishedReading(TickCount64()), show, commTime);
 }
 
-void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 commTime)
+void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 commTime,
+                                  bool followed)
 {
     if (ShowBusy)
         return;
     const double measVolt = r.volt;
     const double measAmp = r.amp;
-    if (!(measVolt > NoReading) || !(measAmp > NoReading))
+    if (!(measVolt > NoReading) || !(measAmp > NoReading)) {
+        // Nothing is counted, shown or logged, so a held display is the
+        // last reading's now.
+        if (!followed)
+            ShowHeldDisplay();
         return;
+    }
     // Nothing here lays out or paints at once: the widgets' layout requests
     // and repaints are posted and coalesced until the event loop runs again,
     // so the window changes in one step after the call. Turning updates off
@@ -93,49 +99,79 @@ void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 c
     if (DecimalSeparator != '.')
         PostMessage(MainHandle, FrontMsg, fmFixDecimalSeparator, 0);
 
-    const qint32 status = r.status;
-    const double dmmValue = r.dmmValue;
-    const front::ReadingValues values =
-        front::WorkingValues(measVolt, measAmp, r.filteredAmp, CurrentFilter, status);
-    front::HoldMeanResistance(status);
+    ReadingDisplay shown;
+    shown.status = r.status;
+    shown.dmmValue = r.dmmValue;
+    shown.dmmRange = r.dmmRange;
+    shown.measAmp = measAmp;
+    shown.commTime = commTime;
+    shown.values = front::WorkingValues(measVolt, measAmp, r.filteredAmp, CurrentFilter, r.status);
+    front::HoldMeanResistance(r.status);
+    shown.counted = !StatPaused;
+    if (shown.counted)
+        shown.ohmCounted = front::CountPoint(shown.values, shown.dmmValue);
 
-    if (!StatPaused) {
-        const bool ohmCounted = front::CountPoint(values, dmmValue);
-        SetFontColorIfChanged(statr, ohmCounted ? DisplayColor : Grey);
-    }
-    spointsl->setText(front::PointsText(StatCount, StatDmmCount, HasDmm, StatPaused));
-
+    // What an earlier reading of the batch held, this one shows over.
+    m_displayHeld = followed;
+    if (followed)
+        m_heldDisplay = shown;
+    else
+        ShowCountDisplay(shown);
     if (tabInfo->currentWidget() == Tabstatistic)
         ShowStatisticsGrid(r.energyWh, r.chargeAh);
     if (show)
-        ShowValues(values);
-    if (HasDmm)
-        ShowDmmBar(dmmValue, r.dmmRange);
-
-    PlaceBar(voltbarp, front::VoltBarPlace(values.volt, DisplayMaxVolt, PlaceOf(voltbarp)));
-    PlaceBar(ampbarp, front::AmpBarPlace(measAmp, DisplayMaxAmp, PlaceOf(ampbarp)));
-    PlaceBar(wattbarp, front::WattBarPlace(values.watt, DisplayMaxPower, PlaceOf(wattbarp)));
-
-    ShowLimitFlags(status);
-    psustatusl->setText(front::StatusLineText(status, commTime, GraphPaintTime));
+        ShowValues(shown.values);
+    if (!followed)
+        ShowReadingDisplay(shown);
     LastCommTime = commTime;
 
-    if (status != LastStatusWord) {
-        ShowOutputState(front::OutputOn(status));
-        LastStatusWord = status;
-    }
-
     if (SaveMeasEvery >= 0)
-        AppendLogRecord(values.volt, values.amp, dmmValue, status, r.dmmUnit, r.tick, r.time);
-
-    if (vatittlemn->isChecked())
-        front::SetApplicationTitle(front::TaskbarTitle(values.watt, values.volt, values.amp));
+        AppendLogRecord(shown.values.volt, shown.values.amp, shown.dmmValue, shown.status,
+                        r.dmmUnit, r.tick, r.time);
 
     if (StatClearPending) {
         PostMessage(MainHandle, FrontMsg, fmClearStatistics, 0);
         StatClearPending = false;
     }
     ShowBusy = false;
+}
+
+void TPsuFrontpF::ShowHeldDisplay()
+{
+    if (!m_displayHeld)
+        return;
+    m_displayHeld = false;
+    ShowCountDisplay(m_heldDisplay);
+    ShowReadingDisplay(m_heldDisplay);
+}
+
+void TPsuFrontpF::ShowCountDisplay(const ReadingDisplay& shown)
+{
+    if (shown.counted)
+        SetFontColorIfChanged(statr, shown.ohmCounted ? DisplayColor : Grey);
+    spointsl->setText(front::PointsText(StatCount, StatDmmCount, HasDmm, StatPaused));
+}
+
+void TPsuFrontpF::ShowReadingDisplay(const ReadingDisplay& shown)
+{
+    const front::ReadingValues& values = shown.values;
+    if (HasDmm)
+        ShowDmmBar(shown.dmmValue, shown.dmmRange);
+
+    PlaceBar(voltbarp, front::VoltBarPlace(values.volt, DisplayMaxVolt, PlaceOf(voltbarp)));
+    PlaceBar(ampbarp, front::AmpBarPlace(shown.measAmp, DisplayMaxAmp, PlaceOf(ampbarp)));
+    PlaceBar(wattbarp, front::WattBarPlace(values.watt, DisplayMaxPower, PlaceOf(wattbarp)));
+
+    ShowLimitFlags(shown.status);
+    psustatusl->setText(front::StatusLineText(shown.status, shown.commTime, GraphPaintTime));
+
+    if (shown.status != LastStatusWord) {
+        ShowOutputState(front::OutputOn(shown.status));
+        LastStatusWord = shown.status;
+    }
+
+    if (vatittlemn->isChecked())
+        front::SetApplicationTitle(front::TaskbarTitle(values.watt, values.volt, values.amp));
 }
 
 void TPsuFrontpF::ShowStatisticsGrid(double energyWh, double chargeAh)

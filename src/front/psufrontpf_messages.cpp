@@ -23,6 +23,10 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
 {
     const qint64 code = message->wparam();
     const qint64 arg = message->lparam();
+    // What a reading of the batch held shows before anything but the other
+    // readings runs.
+    if (code != fmProcessReading && code != fmNewGraphPoint && code != fmShowReading)
+        ShowHeldDisplay();
     switch (code) {
     case fmShowReading:
         ShowMeasurement(true, static_cast<qint32>(arg));
@@ -35,12 +39,13 @@ void TPsuFrontpF::FrontMessage(WindowMessage* message)
         break;
     case fmProcessReading: {
         // Each one from the link comes with its own reading, which may be
-        // older than the one published by now.
+        // older than the one published by now. Its display is held when a
+        // later reading of the batch will show its own.
+        const bool followed = message->LaterInBatch({fmProcessReading, fmShowReading});
         PublishedReading reading;
-        if (TakePublishedReading(reading))
-            ShowMeasurement(reading, false, LastCommTime);
-        else
-            ShowMeasurement(false, LastCommTime);
+        if (!TakePublishedReading(reading))
+            reading = CurrentPublishedReading(TickCount64());
+        ShowMeasurement(reading, false, LastCommTime, followed);
         TickWithReading(message->batchGoesOn());
         break;
     }

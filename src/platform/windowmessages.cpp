@@ -45,8 +45,7 @@ protected:
             QObject* window = WindowFromHandle(batch->handle);
             if (!window)
                 return;
-            const QueuedMessage& m = batch->messages[i];
-            WindowMessage message(batch->msg, m.wparam, m.lparam, i + 1 < n);
+            WindowMessage message(batch->msg, batch->messages, i);
             QCoreApplication::sendEvent(window, &message);
         }
     }
@@ -63,6 +62,26 @@ WindowMessage::WindowMessage(int msg, qint64 wparam, qint64 lparam, bool batchGo
     : QEvent(static_cast<QEvent::Type>(msg)), m_wparam(wparam), m_lparam(lparam),
       m_batchGoesOn(batchGoesOn)
 {
+}
+
+WindowMessage::WindowMessage(int msg, const std::vector<QueuedMessage>& batch, size_t index)
+    : WindowMessage(msg, batch[index].wparam, batch[index].lparam, index + 1 < batch.size())
+{
+    m_batch = &batch;
+    m_index = index;
+}
+
+bool WindowMessage::LaterInBatch(std::initializer_list<qint64> codes) const
+{
+    if (!m_batch)
+        return false;
+    for (size_t i = m_index + 1; i < m_batch->size(); ++i) {
+        for (const qint64 code : codes) {
+            if ((*m_batch)[i].wparam == code)
+                return true;
+        }
+    }
+    return false;
 }
 
 WindowHandle RegisterWindow(QObject* window)

@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <vector>
 
 class QObject;
+struct QueuedMessage;
 
 // 0 means "no window". Handles are never reused, so a stale handle can never
 // reach a window created later.
@@ -20,6 +22,8 @@ using WindowHandle = qint64;
 class WindowMessage : public QEvent {
 public:
     WindowMessage(int msg, qint64 wparam, qint64 lparam, bool batchGoesOn = false);
+    // One of a batch: the messages after it come with it.
+    WindowMessage(int msg, const std::vector<QueuedMessage>& batch, size_t index);
     int msg() const { return static_cast<int>(type()); }
     qint64 wparam() const { return m_wparam; }
     qint64 lparam() const { return m_lparam; }
@@ -27,12 +31,16 @@ public:
     // one, in the same pass: work that only the last of them needs to do can
     // wait for it.
     bool batchGoesOn() const { return m_batchGoesOn; }
+    // Whether a later message of the same batch has one of these codes.
+    bool LaterInBatch(std::initializer_list<qint64> codes) const;
     qint64 result = 0;
 
 private:
     qint64 m_wparam;
     qint64 m_lparam;
     bool m_batchGoesOn;
+    const std::vector<QueuedMessage>* m_batch = nullptr;
+    size_t m_index = 0;
 };
 
 // Registers a window (GUI thread). The window must call UnregisterWindow before

@@ -658,6 +658,114 @@ TEST_F(DisplayTest, ClearingTheMultimeterStatistics)
     }
 }
 
+// What the window shows of readings and keeps of them, as one text.
+QString DisplayState(TPsuFrontpF& w)
+{
+    QStringList s;
+    for (QLabel* label : {w.statv, w.stata, w.statr, w.statp, w.spointsl, w.psustatusl,
+                          w.statuslabel, w.statDMM}) {
+        s << label->text() << QString::number(FontColorOf(label), 16);
+    }
+    for (QWidget* bar : {w.voltbarp, w.ampbarp, w.wattbarp, w.dmmBarP}) {
+        const QRect g = bar->geometry();
+        s << QStringLiteral("%1,%2 %3x%4 %5").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                 .arg(bar->isHidden());
+    }
+    for (QLineEdit* edit : {w.volted, w.amped})
+        s << edit->palette().color(QPalette::Base).name();
+    s << QString::number(w.vliml->isHidden()) << QString::number(w.aliml->isHidden())
+      << w.OutputMN->text() << QString::number(ColorOf(w.Output), 16)
+      << QString::number(w.Output->frameShadow()) << QString::number(OutputShownOn)
+      << QString::number(LastStatusWord) << QString::number(LastCommTime)
+      << QString::number(StatCount) << QString::number(StatVoltMax) << QString::number(LogIndex)
+      << front::ApplicationTitle();
+    return s.join(QLatin1Char('|'));
+}
+
+// A batch of readings leaves the window as the same messages one by one do,
+// though a reading that a later one follows shows nothing of its own: the
+// later one shows over it, or, where it has no reading to show, the earlier
+// one's display comes back before anything else runs.
+TEST_F(DisplayTest, ABatchOfReadingsShowsWhatTheReadingsOneByOneShow)
+{
+    constexpr double No = NoReading;
+    struct Step {
+        qint64 code;
+        double volt; // a processed reading's own, a shown reading's published
+        qint32 status;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"readings then a shown one",
+         {{fmNewGraphPoint, 0, 0}, {fmProcessReading, 4, 64}, {fmNewGraphPoint, 0, 0},
+          {fmProcessReading, 6, 64 + 1}, {fmShowReading, 8, 64 + 2}}},
+        {"the shown one without a reading",
+         {{fmProcessReading, 4, 64 + 2048}, {fmProcessReading, 6, 64 + 1}, {fmShowReading, No, 0}}},
+        {"the last processed one without a reading",
+         {{fmProcessReading, 5, 64}, {fmProcessReading, No, 0}}},
+        {"a graph point last", {{fmProcessReading, 5, 1}, {fmNewGraphPoint, 0, 0}}},
+        {"another message between",
+         {{fmProcessReading, 3, 0}, {fmShowCursorText, 0, 0}, {fmProcessReading, 9, 64}}},
+        {"the output on, off and on",
+         {{fmProcessReading, 5, 64}, {fmProcessReading, 5, 0}, {fmShowReading, 5, 64}}},
+        {"the output off at the end",
+         {{fmProcessReading, 5, 64}, {fmProcessReading, 5, 0}, {fmProcessReading, 5, 0}}},
+    };
+    SetTag(window->connectmi, 1);
+    SaveMeasEvery = 0;
+    window->vatittlemn->setChecked(true);
+    ClearPublishedReadings();
+    const auto start = [&] {
+        window->clearstatmnClick();
+        window->CrearDMMStatMNClick();
+        Reading(1, 0.5, 64 + 512);
+        Show(true, 70);
+        LastLogTick = 0;
+        LogIndex = -1;
+    };
+    const auto queue = [](const Step& step) {
+        if (step.code == fmShowReading) {
+            Reading(step.volt, 0.25, step.status);
+        } else if (step.code == fmProcessReading) {
+            PublishedReading r;
+            r.volt = step.volt;
+            r.amp = 0.25;
+            r.filteredAmp = 0.25;
+            r.status = step.status;
+            r.tick = TickCount64();
+            ASSERT_TRUE(QueuePublishedReading(r));
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        for (const Step& step : c.steps) {
+            queue(step);
+            Post(step.code, 81);
+        }
+        const QString oneByOne = DisplayState(*window);
+
+        start();
+        std::vector<QueuedMessage> batch;
+        for (const Step& step : c.steps) {
+            // The published reading is the last shown one's, as the link
+            // leaves it when it posts the batch.
+            if (step.code != fmShowReading)
+                queue(step);
+            batch.push_back({step.code, 81});
+        }
+        for (const Step& step : c.steps) {
+            if (step.code == fmShowReading)
+                queue(step);
+        }
+        ASSERT_TRUE(PostMessages(MainHandle, FrontMsg, batch));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DisplayState(*window).toStdString(), oneByOne.toStdString());
+    }
+}
+
 TEST_F(DisplayTest, ReadingMessages)
 {
     Reading(12, 1.5);

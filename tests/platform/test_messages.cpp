@@ -24,6 +24,7 @@ struct Received {
     qint64 lparam;
     bool onGuiThread;
     bool batchGoesOn;
+    bool threeLater; // a later message of its batch has code 3
 };
 
 class Receiver : public QObject {
@@ -38,7 +39,8 @@ protected:
     {
         auto* m = static_cast<WindowMessage*>(event);
         got.push_back({m->msg(), m->wparam(), m->lparam(),
-                       QThread::currentThread() == qApp->thread(), m->batchGoesOn()});
+                       QThread::currentThread() == qApp->thread(), m->batchGoesOn(),
+                       m->LaterInBatch({3, 99})});
         m->result = m->wparam() * 2;
     }
 };
@@ -106,9 +108,12 @@ TEST(WindowMessages, QueuedMessagesArriveAsIfEachWerePosted)
         EXPECT_TRUE(r.got[i].onGuiThread);
     }
     EXPECT_EQ(r.got[2].lparam, 30);
-    // Only the messages of the batch that others of it follow say so.
-    for (int i = 0; i < 5; ++i)
+    // Only the messages of the batch that others of it follow say so, and
+    // tell which codes come later.
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(r.got[i].batchGoesOn, i == 1 || i == 2) << i;
+        EXPECT_EQ(r.got[i].threeLater, i == 1) << i;
+    }
 
     WindowHandle stale;
     {
