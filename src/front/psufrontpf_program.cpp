@@ -108,7 +108,10 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
 {
     ActiveLine = row;
     const QString line = ActiveLineText(row);
-    vacurla->setToolTip(line);
+    // Every evaluation activates the line again; a hint set anew is
+    // announced to the whole window even when it reads the same.
+    if (vacurla->toolTip() != line)
+        vacurla->setToolTip(line);
     curveposmn->setText(line);
     if (vacurvesg->currentRow() != row - 1)
         vacurvesg->setCurrentCell(row - 1, qMax(vacurvesg->currentColumn(), int(RuntimeColumn)));

@@ -14,16 +14,6 @@ namespace {
 constexpr double HoursPerMs = 2.778e-7;
 }
 
-QString TakeField(QString& work)
-{
-    const int comma = work.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return QString();
-    const QString field = work.left(comma);
-    work.remove(0, comma + 1);
-    return field;
-}
-
 void SkipField(QString& work)
 {
     const int comma = work.indexOf(QLatin1Char(','));
@@ -58,16 +48,30 @@ PsuReading ParsePsuReply(const QString& reply)
     if (work.contains(QLatin1String(",,")))
         work.replace(QStringLiteral(",,"), QStringLiteral(","));
 
-    r.Volt = StrToFloatDef(TakeField(work), NoReading);
-    r.Amp = StrToFloatDef(TakeField(work), NoReading);
-    r.PowerField = StrToFloatDef(TakeField(work), NoReading);
-    const QString f4 = TakeField(work);
-    const QString f5 = TakeField(work);
-    const QString f6 = TakeField(work);
-    const int comma = work.indexOf(QLatin1Char(','));
-    r.ModeValue = StrToIntDef(comma < 0 ? QString() : work.left(comma), 128);
+    // Each field is the text before the next comma, and the rest goes on
+    // behind it; with no comma left a field is empty and the rest stays.
+    // The fields are read in place: work stays as it is until its rest is
+    // taken, so nothing is copied per field.
+    int at = 0;
+    const auto take = [&work, &at] {
+        const int comma = work.indexOf(QLatin1Char(','), at);
+        if (comma < 0)
+            return QString();
+        const QString field = QString::fromRawData(work.constData() + at, comma - at);
+        at = comma + 1;
+        return field;
+    };
+    r.Volt = StrToFloatDef(take(), NoReading);
+    r.Amp = StrToFloatDef(take(), NoReading);
+    r.PowerField = StrToFloatDef(take(), NoReading);
+    const QString f4 = take();
+    const QString f5 = take();
+    const QString f6 = take();
+    const int comma = work.indexOf(QLatin1Char(','), at);
+    r.ModeValue = StrToIntDef(
+        comma < 0 ? QString() : QString::fromRawData(work.constData() + at, comma - at), 128);
     r.StatusWord = StatusWordOf(f4, f5, f6, r.ModeValue);
-    r.Work = work;
+    r.Work = work.mid(at);
     r.ReadingError = !(r.Volt > NoReading) || !(r.Amp > NoReading);
     return r;
 }

@@ -66,9 +66,6 @@ QString EmptyReplyNote(qint64 emptyInARow);
 // Said once when a reply comes back after emptyInARow (above 0) empty ones.
 QString AnswerAgainNote(qint64 emptyInARow);
 
-// Takes the text before the first comma and cuts the text behind it; with no
-// comma the field is empty and the text stays.
-QString TakeField(QString& work);
 // Cuts the text behind its first comma; with no comma it stays.
 void SkipField(QString& work);
 
