@@ -350,6 +350,10 @@ TEST_F(FrontTest, EveryMenuBarItemShowsAtTheDesignWidth)
 TEST_F(FrontTest, TheMenuBarShowsEachRunTimeAsAFreshLayoutDoes)
 {
     CreateWindow();
+    // Only the test writes the run time: the window's own tick, which a slow
+    // machine lets in between a written text and its fresh layout, would
+    // write the clock's over it.
+    window->HlavnyCasovac->stop();
     QMenuBar* bar = window->frontmenu;
     const auto shown = [&] {
         const QPoint at = bar->mapTo(window.get(), QPoint());
