@@ -67,9 +67,10 @@ PsuReading ParsePsuReply(const QString& reply)
     const QString f4 = take();
     const QString f5 = take();
     const QString f6 = take();
-    const int comma = work.indexOf(QLatin1Char(','), at);
-    r.ModeValue = StrToIntDef(
-        comma < 0 ? QString() : QString::fromRawData(work.constData() + at, comma - at), 128);
+    // The rest begins with the mode field, which is read but stays in it.
+    const int rest = at;
+    r.ModeValue = StrToIntDef(take(), 128);
+    at = rest;
     r.StatusWord = StatusWordOf(f4, f5, f6, r.ModeValue);
     r.Work = work.mid(at);
     r.ReadingError = !(r.Volt > NoReading) || !(r.Amp > NoReading);
