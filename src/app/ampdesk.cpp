@@ -69,6 +69,12 @@ int main(int argc, char** argv)
     } else {
         qputenv("QT_FONT_DPI", "96");
     }
+    // A desktop that saves its session asks every program for its data; the
+    // toolkit's fallback answer closes all windows then, which would end the
+    // program and its link while the session goes on. The program ends with
+    // the session itself (the main window's end-of-session handler). Set
+    // before the application object exists, as the toolkit asks.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     QApplication app(toolkitArgc, argv);
     if (!scaled)
         qunsetenv("QT_FONT_DPI");

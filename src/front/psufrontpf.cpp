@@ -6,6 +6,7 @@
 #include "front/menubarfit.h"
 #include "front/outputpictures.h"
 #include "graph/ngraff.h"
+#include "platform/sessionend.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -171,7 +172,10 @@ void TPsuFrontpF::MakeConnections()
     InstallEventHook(infoDMM, [this](QEvent* e) {
         return Clicked(infoDMM, e, [this] { infoDMMClick(); });
     });
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { AppEndSession(); });
+    // Only the end of the session: the desktop also asks for the program's
+    // data whenever it saves the session, and the link runs on after that.
+    connect(new SessionEndNotifier(this), &SessionEndNotifier::sessionEnding, this,
+            &TPsuFrontpF::AppEndSession);
     MakeLayoutConnections();
     MakeGraphConnections();
 

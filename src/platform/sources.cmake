@@ -9,6 +9,7 @@ target_sources(ampdesk_core PRIVATE
   platform/numtext.cpp
   platform/seriallock.cpp
   platform/serialspeed.cpp
+  platform/sessionend.cpp
   platform/syserror.cpp
   platform/termsignal.cpp
   platform/textfile.cpp
