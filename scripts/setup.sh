@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales
   desktop-file-utils appstream
-  xvfb openbox xdotool x11-utils
+  xvfb openbox xdotool x11-utils libsm-dev
 )
 
 # Only the fuzzing needs these: clang with its libFuzzer and sanitizer runtimes.

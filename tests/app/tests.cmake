@@ -30,3 +30,15 @@ ampdesk_test(test_app_window_manager TIMEOUT 600 app/test_window_manager.cpp)
 add_dependencies(test_app_window_manager ampdesk)
 target_compile_definitions(test_app_window_manager PRIVATE
   "AMPDESK_EXE=\"$<TARGET_FILE:ampdesk>\"")
+
+# The built program on an X display under a session manager of the test's
+# own, on the desktop's session libraries (scripts/test installs them).
+find_package(X11 REQUIRED)
+if(NOT X11_SM_FOUND OR NOT X11_ICE_FOUND)
+  message(FATAL_ERROR "The session test needs the X session libraries (libsm-dev).")
+endif()
+ampdesk_test(test_app_session_end TIMEOUT 600 app/test_session_end.cpp app/sessionmanager.cpp
+  app/sessionmanager.h)
+add_dependencies(test_app_session_end ampdesk)
+target_link_libraries(test_app_session_end PRIVATE X11::SM X11::ICE)
+target_compile_definitions(test_app_session_end PRIVATE "AMPDESK_EXE=\"$<TARGET_FILE:ampdesk>\"")
