@@ -34,7 +34,7 @@ protected:
         StartTime = When - 1.0;
         SaveMeasEvery = 0;
         HasDmm = false;
-        WriterUnsaved = false;
+        UnsavedSaves.clear();
         WriterBuffer.clear();
         LastLogTick = 0;
         CreateWindow();

@@ -49,7 +49,7 @@ protected:
         StartTime = NowDateTime() - 120.0 / 86400.0;
         SaveMeasEvery = 0;
         DirForSN = true;
-        WriterUnsaved = false;
+        UnsavedSaves.clear();
         WriterBuffer.clear();
         CreateWindow();
         QApplication::setActiveWindow(window.get());
