@@ -84,7 +84,8 @@ public:
     void FormKeyUp(QKeyEvent* key);
 
     // Readings and statistics: the published reading, or one that waited
-    // for the main window with its own values. A reading that a later one
+    // for the main window with its own values. Only a processed reading
+    // (`show` false) goes to the measurement log. A reading that a later one
     // of its batch follows (`followed`) is counted and logged, but what it
     // would show is held: the later one shows its own over it, and if that
     // one shows nothing, the held display is shown before anything else

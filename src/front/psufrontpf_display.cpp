@@ -125,7 +125,10 @@ void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 c
         ShowReadingDisplay(shown);
     LastCommTime = commTime;
 
-    if (SaveMeasEvery >= 0)
+    // The log takes each reading once, from the message that brings it; a
+    // display refresh shows one of those readings again and would store it
+    // twice, biasing every count and mean taken from the file.
+    if (!show && SaveMeasEvery >= 0)
         AppendLogRecord(shown.values.volt, shown.values.amp, shown.dmmValue, shown.status,
                         r.dmmUnit, r.tick, r.time);
 

@@ -85,6 +85,7 @@ void TClntTcpTh::EnterRunning()
     const qint64 now = TickCount64();
     NextSecondTick = now + 1000;
     LastMeasureTick = now;
+    LastGoodReadingTick = now;
     LastQueryTick = now;
     EmptyReplies = 0;
     NextShowTick = 0;

@@ -83,9 +83,13 @@ private:
     std::unique_ptr<BlockSerial> SerialPort;
     bool DetailedLog = false;
     QString PendingLogLine;
-    // Start of the last measurement that got a reply: the interval of the
-    // next reading (energy, charge) counts from here.
+    // Start of the last measurement that got a reply: the interval that the
+    // next reading reports counts from here.
     qint64 LastMeasureTick = 0;
+    // Start of the last measurement whose reading was good: energy and
+    // charge count from here, so that the time of a reading error (and of
+    // the read that follows it) goes in with the next good reading.
+    qint64 LastGoodReadingTick = 0;
     // Start of the last measurement query, answered or not: measurements are
     // spaced from here, so an instrument that answers nothing is not asked
     // again at once.

@@ -99,8 +99,8 @@ void TClntTcpTh::Measure()
     // the marker value, or a product beyond the double range, would
     // otherwise stay in them long after this reading.
     const bool readingError = r.ReadingError
-        || !qonet::ApplyReading(s, MeasVolt, MeasAmp, interval, currentFilter, CurrentAlpha,
-                                CurrentBeta);
+        || !qonet::ApplyReading(s, MeasVolt, MeasAmp, now - LastGoodReadingTick, currentFilter,
+                                CurrentAlpha, CurrentBeta);
     if (readingError) {
         Log(IntText(LastSerialError) + QLatin1Char('\t') + QStringLiteral("Reading Error: [")
             + reply + QLatin1Char(']'));
@@ -123,6 +123,7 @@ void TClntTcpTh::Measure()
         AbsPower = s.AbsPower;
         PeakPower = s.PeakPower;
         Resistance = s.Resistance;
+        LastGoodReadingTick = now;
 
         if (HasDmm)
             DecodeDmmPart(reply, r.Work);

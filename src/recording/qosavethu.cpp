@@ -9,116 +9,110 @@
 #include "recording/measfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <mutex>
 
 std::vector<LogRecord> WriterBuffer;
 qint32 WriterIndex = -1;
 QString MeasurementFileName;
 std::atomic<bool> WriterBusy{false};
-std::atomic<bool> WriterUnsaved{false};
 std::weak_ptr<TSaveLogTH> WriterThread;
+std::deque<MeasurementSave> UnsavedSaves;
 
 namespace {
 
-// What a new file's header names and whether the rows carry the multimeter
-// fields, taken at the hand-over: a writer may run after the next link has
-// identified another instrument, or while it starts and clears HasDmm.
-struct FileHeader {
-    QString caption;
-    QString idn;
-    bool hasDmm = false;
-};
-
-// The header of the running writer's file; written with its other data.
-FileHeader WriterHeader;
-
-// Where a hand-over's records go, and why its folder could not be made (0
-// when it could).
-struct FileTarget {
-    QString name;
-    int folderError = 0;
-};
-
-// The folder error of the running writer's file.
-int WriterFolderError = 0;
+// The running writer's own save, but for its records (WriterBuffer) and
+// file name (MeasurementFileName).
+MeasurementSave WriterSave;
 
 // A link-end hand-over that met a running writer, whole until its turn.
 struct WaitingSave {
-    std::vector<LogRecord> records;
-    FileTarget file;
-    FileHeader header;
+    MeasurementSave save;
     ConsoleLine addLogLine;
 };
 
 // Oldest first. GUI thread only.
 std::deque<WaitingSave> WaitingSaves;
 
-void ShowFileError(const char* operation, int error)
+void ShowFileError(const char* operation, int error, const QString& fileName)
 {
     ShowMsgBox(QStringLiteral("Error in file operation ") + QLatin1String(operation)
-               + QStringLiteral(": ") + SysErrorMessage(error) + QLatin1Char('\n')
-               + MeasurementFileName);
+               + QStringLiteral(": ") + SysErrorMessage(error) + QLatin1Char('\n') + fileName);
 }
 
-// The rows of WriterBuffer into MeasurementFileName, behind a header when the
-// file is new. False when they did not reach the file; whatever this save
-// wrote of them is then taken back, so that the next try writes them whole.
-bool WriteMeasurementFile()
+// The save's rows into its file, behind a header when the file is new. False
+// when they did not reach the file; whatever was written of them is then
+// taken back, so that the next try writes them whole.
+bool WriteMeasurementFile(const MeasurementSave& save)
 {
     TextFile file;
     QByteArray text;
-    if (FileExists(MeasurementFileName)) {
-        if (const int error = file.Append(MeasurementFileName)) {
-            ShowFileError("APPEND", error);
+    if (FileExists(save.fileName)) {
+        if (const int error = file.Append(save.fileName)) {
+            ShowFileError("APPEND", error, save.fileName);
             return false;
         }
     } else {
-        if (const int error = file.Create(MeasurementFileName)) {
+        if (const int error = file.Create(save.fileName)) {
             // A folder that could not be made shows as a missing one here;
             // its own reason is the one to tell.
             ShowFileError("ReWrite",
-                          error == ENOENT && WriterFolderError ? WriterFolderError : error);
+                          error == ENOENT && save.folderError ? save.folderError : error,
+                          save.fileName);
             return false;
         }
-        text = recording::HeaderLines(WriterHeader.caption, WriterHeader.idn, WriterHeader.hasDmm);
+        text = recording::HeaderLines(save.caption, save.idn, save.hasDmm);
     }
 
     const LocaleTimeFormats formats = UserTimeFormats();
-    for (qint32 i = 0; i <= WriterIndex; ++i)
-        recording::AppendRow(text, WriterBuffer[size_t(i)], WriterHeader.hasDmm, formats);
+    for (const LogRecord& record : save.records)
+        recording::AppendRow(text, record, save.hasDmm, formats);
 
     if (const int error = file.Write(text)) {
         file.Discard();
-        ShowFileError("Write", error);
+        ShowFileError("Write", error, save.fileName);
         return false;
     }
     if (const int error = file.Close()) {
         file.Discard();
-        ShowFileError("Close", error);
+        ShowFileError("Close", error, save.fileName);
         return false;
     }
     return true;
 }
 
-// Moves the records to the writer's buffer: in place of the last save's
-// when those were written, behind them when they were not.
-void TakeRecords(const LogRecord* first, const LogRecord* last, const ConsoleLine& addLogLine)
+// Rows of one file and one instrument can go out as one save.
+bool SameFileAndDevice(const MeasurementSave& a, const MeasurementSave& b)
 {
-    if (!WriterUnsaved)
-        WriterBuffer.clear();
-    WriterBuffer.insert(WriterBuffer.end(), first, last);
+    return a.fileName == b.fileName && a.idn == b.idn && a.hasDmm == b.hasDmm;
+}
+
+// Drops the oldest records beyond the limit, the unsaved saves' first.
+void LimitKeptRecords(MeasurementSave& save, const ConsoleLine& addLogLine)
+{
+    size_t total = save.records.size();
+    for (const MeasurementSave& unsaved : UnsavedSaves)
+        total += unsaved.records.size();
     const size_t limit = WriterBufferLimit;
-    if (WriterBuffer.size() > limit) {
-        const size_t dropped = WriterBuffer.size() - limit;
-        WriterBuffer.erase(WriterBuffer.begin(), WriterBuffer.begin() + qint64(dropped));
-        addLogLine(QStringLiteral("Measurements to file Error: ")
-                   + Format(QStringLiteral("%d"), {qint64(dropped)})
-                   + QStringLiteral(" unsaved records dropped"));
+    if (total <= limit)
+        return;
+    const size_t dropped = total - limit;
+    for (size_t left = dropped; left > 0;) {
+        std::vector<LogRecord>& oldest =
+            UnsavedSaves.empty() ? save.records : UnsavedSaves.front().records;
+        const size_t n = std::min(left, oldest.size());
+        oldest.erase(oldest.begin(), oldest.begin() + qint64(n));
+        left -= n;
+        if (!UnsavedSaves.empty() && UnsavedSaves.front().records.empty())
+            UnsavedSaves.pop_front();
     }
-    WriterIndex = static_cast<qint32>(WriterBuffer.size()) - 1;
+    addLogLine(QStringLiteral("Measurements to file Error: ")
+               + Format(QStringLiteral("%d"), {qint64(dropped)})
+               + QStringLiteral(" unsaved records dropped"));
 }
 
 // The errno of the failure, 0 when the folder is there.
@@ -130,43 +124,60 @@ int CreateFolder(const QString& path, const ConsoleLine& addLogLine)
     return error;
 }
 
-// Creates the folders for the device identified now; where its file goes.
-FileTarget PrepareFile(const ConsoleLine& addLogLine)
+// The records for the device identified now: its folders created, its file
+// and header named.
+MeasurementSave NewSave(const LogRecord* first, const LogRecord* last,
+                        const ConsoleLine& addLogLine)
 {
-    FileTarget target;
+    MeasurementSave save;
+    save.records.assign(first, last);
     QString folder = recording::MeasurementFolder(DataDir, false, QString(), QString());
-    target.folderError = CreateFolder(folder, addLogLine);
+    save.folderError = CreateFolder(folder, addLogLine);
     if (DirForSN) {
         const IdentityTexts id = CopyIdentity();
         folder = recording::MeasurementFolder(DataDir, true, id.Model, id.Serial);
         if (const int error = CreateFolder(folder, addLogLine))
-            target.folderError = error;
+            save.folderError = error;
     }
-    target.name =
+    save.fileName =
         folder + QLatin1Char('/') + recording::FileStamp(StartTime) + QStringLiteral(".txt");
-    return target;
-}
-
-FileHeader CurrentHeader()
-{
-    FileHeader header;
     {
         std::lock_guard<std::mutex> lock(CommandLock);
-        header.caption = MainCaption;
-        header.idn = IdnText;
+        save.caption = MainCaption;
+        save.idn = IdnText;
     }
-    header.hasDmm = HasDmm;
-    return header;
+    save.hasDmm = HasDmm;
+    return save;
 }
 
 // Only while no writer runs.
-void StartWriter(const LogRecord* first, const LogRecord* last, const FileTarget& file,
-                 const FileHeader& header, const ConsoleLine& addLogLine)
+void StartWriter(MeasurementSave save, const ConsoleLine& addLogLine)
 {
-    TakeRecords(first, last, addLogLine);
-    MeasurementFileName = file.name;
-    WriterFolderError = file.folderError;
-    WriterHeader = header;
+    // Rows of the same file and instrument that the last writer could not
+    // write go in front of this save's, under the header that was to create
+    // the file.
+    if (!UnsavedSaves.empty() && SameFileAndDevice(UnsavedSaves.back(), save)) {
+        MeasurementSave& earlier = UnsavedSaves.back();
+        earlier.records.insert(earlier.records.end(), save.records.begin(), save.records.end());
+        earlier.folderError = save.folderError;
+        save = std::move(earlier);
+        UnsavedSaves.pop_back();
+    }
+    LimitKeptRecords(save, addLogLine);
+    // The others go to their own files first; their folders may have gone
+    // with the failure, or never been made on a full disk.
+    for (MeasurementSave& unsaved : UnsavedSaves) {
+        unsaved.folderError = CreateFolder(QFileInfo(unsaved.fileName).path(), addLogLine);
+        addLogLine(QStringLiteral("Measurements to file: ")
+                   + Format(QStringLiteral("%d"), {qint64(unsaved.records.size()) - 1})
+                   + QLatin1Char(' ') + unsaved.fileName);
+    }
+
+    WriterBuffer = std::move(save.records);
+    WriterIndex = static_cast<qint32>(WriterBuffer.size()) - 1;
+    MeasurementFileName = std::move(save.fileName);
+    save.records.clear();
+    WriterSave = std::move(save);
 
     WriterBusy = true;
     auto writer = TThread::Create<TSaveLogTH>(true);
@@ -184,10 +195,9 @@ void StartWaitingSave()
 {
     if (WriterBusy || WaitingSaves.empty())
         return;
-    const WaitingSave save = std::move(WaitingSaves.front());
+    WaitingSave waiting = std::move(WaitingSaves.front());
     WaitingSaves.pop_front();
-    StartWriter(save.records.data(), save.records.data() + save.records.size(), save.file,
-                save.header, save.addLogLine);
+    StartWriter(std::move(waiting.save), waiting.addLogLine);
 }
 
 } // namespace
@@ -208,9 +218,25 @@ void TSaveLogTH::Execute()
                 QMetaObject::invokeMethod(app, [] { StartWaitingSave(); }, Qt::QueuedConnection);
         }
     } clearBusy;
-    // Unsaved until they are in the file, also when the writing throws.
-    WriterUnsaved = true;
-    WriterUnsaved = !WriteMeasurementFile();
+
+    // This save's records are kept with the unsaved ones until they are in
+    // the file, also when the writing throws.
+    MeasurementSave own = WriterSave;
+    own.records = WriterBuffer;
+    own.fileName = MeasurementFileName;
+    UnsavedSaves.push_back(std::move(own));
+
+    // Oldest first, each to its own file. Once rows of a file did not go in,
+    // later ones of that file wait too, so that its rows stay in order.
+    QStringList failedFiles;
+    for (auto it = UnsavedSaves.begin(); it != UnsavedSaves.end();) {
+        if (!failedFiles.contains(it->fileName) && WriteMeasurementFile(*it)) {
+            it = UnsavedSaves.erase(it);
+        } else {
+            failedFiles << it->fileName;
+            ++it;
+        }
+    }
 }
 
 qint32 SaveMeasurements(const ConsoleLine& addLogLine, HandOver handOver)
@@ -229,15 +255,14 @@ qint32 SaveMeasurements(const ConsoleLine& addLogLine, HandOver handOver)
     if (WriterBusy) {
         addLogLine(QStringLiteral("Measurements to file Error: thread conflict..."));
         if (handOver == HandOver::LinkEnd) {
-            WaitingSaves.push_back({std::vector<LogRecord>(LogBuffer, LogBuffer + LogIndex + 1),
-                                    PrepareFile(addLogLine), CurrentHeader(), addLogLine});
+            WaitingSaves.push_back(
+                {NewSave(LogBuffer, LogBuffer + LogIndex + 1, addLogLine), addLogLine});
             LogIndex = -1;
         }
         return srWriterBusy;
     }
 
-    StartWriter(LogBuffer, LogBuffer + LogIndex + 1, PrepareFile(addLogLine), CurrentHeader(),
-                addLogLine);
+    StartWriter(NewSave(LogBuffer, LogBuffer + LogIndex + 1, addLogLine), addLogLine);
     LogIndex = -1;
     return srStarted;
 }

@@ -12,6 +12,10 @@
 // for it, kept whole with its file name and header, instead of being
 // refused: the records would otherwise be emptied by the next
 // identification, or lost with the program.
+//
+// Rows that a writer could not write (a full disk, a file-size limit) stay
+// with the file and header they were taken for, and a later writer puts
+// them there: never into the file of an instrument identified since.
 
 #include "foundation/qocommon.h"
 #include "platform/thread.h"
@@ -19,6 +23,7 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,14 +46,32 @@ extern qint32 WriterIndex;
 // Full path of the file the writer appends to.
 extern QString MeasurementFileName;
 extern std::atomic<bool> WriterBusy;
-// Set by a writer whose rows did not reach the file: the next save keeps
-// them and adds its own records behind them.
-extern std::atomic<bool> WriterUnsaved;
 // The writer last started; it frees itself when it ends.
 extern std::weak_ptr<TSaveLogTH> WriterThread;
 
-// Records kept for a file that cannot be written, at most; beyond that the
-// oldest go.
+// A save's records with the file they belong to and what that file's header
+// names, taken at the hand-over: a writer may run after the next link has
+// identified another instrument, or while it starts and clears HasDmm.
+struct MeasurementSave {
+    std::vector<LogRecord> records;
+    QString fileName;
+    // Why the file's folder could not be made, 0 when it could.
+    int folderError = 0;
+    QString caption;
+    QString idn;
+    // The rows carry the multimeter fields.
+    bool hasDmm = false;
+};
+
+// Saves whose rows did not reach their files, oldest first. The next writer
+// tries each again, to its own file under its own header, before its own
+// records; a later save of the same file and instrument takes them in front
+// of its own. Written like WriterBuffer: by the writer while it runs, on the
+// GUI thread otherwise.
+extern std::deque<MeasurementSave> UnsavedSaves;
+
+// Records kept for files that cannot be written, at most, all files
+// together; beyond that the oldest go.
 constexpr int WriterBufferLimit = 100 * LogBufferSize;
 
 // Which hand-over asks for a save: one of those during a link, or the last

@@ -110,6 +110,10 @@ protected:
         EXPECT_TRUE(WaitForLinkThreadsToEnd(15000));
         DestroyStartupWindows();
         SetCommandLine({});
+        // Rows a refused save kept belong to this test's data folder, which
+        // goes with it; a later test's save would make it again.
+        EXPECT_TRUE(WaitForWriterToEnd(10000));
+        UnsavedSaves.clear();
     }
 
     struct Save {

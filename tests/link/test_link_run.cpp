@@ -446,3 +446,56 @@ TEST_F(LinkTest, LaterLinksWaitForASlowEndingLinkHoweverLongItTakes)
     EXPECT_EQ(got.count("*IDN?"), 2) << got.join(" | ").toStdString();
     EXPECT_LT(released, got.indexOf("*IDN?", 1)) << got.join(" | ").toStdString();
 }
+
+// 1 A into the load while every second answer is garbled: each good reading
+// adds the whole time since the last good one, whatever came between (the
+// reading error and the read after it), at its own current and voltage.
+TEST_F(LinkTest, EnergyAndChargeKeepTheTimeOfReadingErrors)
+{
+    connectAndIdentify();
+    // A garbled answer is followed by a read that waits for its time-out.
+    RecvTimeout = 200;
+    putCommand(lcSendText, "volt 10.000;curr 1.500;output 1");
+    ASSERT_TRUE(WaitUntil([&] { return MeasAmpShown == 1.0; }));
+    FakePsu* instrument = fake.get();
+    int queries = 0;
+    fake->setLineHook([instrument, &queries](const QString& line) {
+        if (line == "MEAS:ALL:INFO?")
+            instrument->setFault(++queries % 2 == 0 ? FakeFault::Garbage : FakeFault::None);
+    });
+    const size_t first = mainSink->readings.size();
+    auto errors = [&] {
+        return std::count_if(mainSink->readings.begin() + qint64(first), mainSink->readings.end(),
+                             [](const PublishedReading& r) { return r.volt == NoReading; });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return errors() >= 6; }, 20000));
+    fake->setLineHook({});
+    fake->setFault(FakeFault::None);
+    const std::vector<PublishedReading> readings(mainSink->readings.begin() + qint64(first),
+                                                 mainSink->readings.end());
+    TerminateLink();
+    ASSERT_TRUE(waitForLinkGone());
+
+    // The link's hours per millisecond.
+    constexpr double HoursPerMs = 2.778e-7;
+    const PublishedReading* lastGood = nullptr;
+    int gapsWithAnError = 0;
+    bool errorSince = false;
+    for (const PublishedReading& r : readings) {
+        if (r.volt == NoReading) {
+            errorSince = true;
+            continue;
+        }
+        if (lastGood) {
+            SCOPED_TRACE(testing::Message() << "reading at tick " << r.tick << ", an error before: "
+                                            << errorSince);
+            const double hours = double(r.tick - lastGood->tick) * HoursPerMs;
+            EXPECT_NEAR(r.chargeAh - lastGood->chargeAh, r.amp * hours, 1e-12);
+            EXPECT_NEAR(r.energyWh - lastGood->energyWh, r.volt * r.amp * hours, 1e-11);
+            gapsWithAnError += errorSince ? 1 : 0;
+        }
+        lastGood = &r;
+        errorSince = false;
+    }
+    EXPECT_GE(gapsWithAnError, 4);
+}

@@ -34,7 +34,7 @@ protected:
         StartTime = When - 1.0;
         SaveMeasEvery = 0;
         HasDmm = false;
-        WriterUnsaved = false;
+        UnsavedSaves.clear();
         WriterBuffer.clear();
         LastLogTick = 0;
         CreateWindow();
@@ -114,8 +114,8 @@ TEST_F(LogTest, EveryReadingIsStoredWithoutInterval)
     const double before = NowDateTime();
     Post(fmProcessReading);
     Post(fmShowReading, 80);
-    ASSERT_EQ(LogIndex, 1) << "one record per measurement and one per display refresh";
-    const LogRecord& r = LogBuffer[1];
+    ASSERT_EQ(LogIndex, 0) << "one record per reading; its display refresh adds none";
+    const LogRecord& r = LogBuffer[0];
     EXPECT_EQ(r.Volt, 12.5);
     EXPECT_EQ(r.Ampe, 1.0) << "the working current: filtered while the filter is on";
     EXPECT_EQ(r.DmmValue, 0.5);
@@ -126,7 +126,7 @@ TEST_F(LogTest, EveryReadingIsStoredWithoutInterval)
 
     SaveMeasEvery = -1;
     Post(fmProcessReading);
-    EXPECT_EQ(LogIndex, 1) << "saving switched off logs nothing";
+    EXPECT_EQ(LogIndex, 0) << "saving switched off logs nothing";
 }
 
 TEST_F(LogTest, IntervalSpacesTheRecords)

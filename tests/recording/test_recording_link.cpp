@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <mutex>
@@ -49,7 +50,7 @@ protected:
         StartTime = NowDateTime() - 120.0 / 86400.0;
         SaveMeasEvery = 0;
         DirForSN = true;
-        WriterUnsaved = false;
+        UnsavedSaves.clear();
         WriterBuffer.clear();
         CreateWindow();
         QApplication::setActiveWindow(window.get());
@@ -255,6 +256,32 @@ TEST_F(RecordingLinkTest, HostileIdentityStaysInsideTheMeasurementFolder)
     EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                               | QDir::NoDotAndDotDot),
               QStringList{"data"});
+}
+
+// With every reading logged, each reading that reached the window is one
+// row, once: a display refresh shows one of them again and adds none. The
+// measuring is paused before the link ends, so that every reading the
+// instrument was asked for has reached the window.
+TEST_F(RecordingLinkTest, EveryReadingIsOneRowOnceWithoutInterval)
+{
+    FrontMsgSpy spy(window.get());
+    Connect(FakePsuOptions());
+    ASSERT_TRUE(WaitUntil([&] { return spy.count(fmProcessReading) >= 30; }, LinkTimeoutMs));
+    comm->measautomn->trigger();
+    ASSERT_FALSE(comm->measautomn->isChecked());
+    Pace(500);
+    const int queries = fake->countReceived("MEAS:ALL:INFO?");
+    const int readings = spy.count(fmProcessReading);
+    const int shown = spy.count(fmShowReading);
+    window->connectmi->trigger();
+    HandedOver();
+
+    const std::string text =
+        FileContents(DataDir + "Measured/SPE6103/SN20260001/" + FileName());
+    const int rows = int(std::count(text.begin(), text.end(), '\n')) - 3;
+    EXPECT_EQ(rows, readings) << shown << " display refreshes";
+    EXPECT_LE(rows, queries);
+    EXPECT_GE(rows, queries - 2) << "readings the instrument gave that the file lacks";
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "recording/qosavethu.h"
 #include "support/testhelpers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -59,7 +61,7 @@ protected:
         }
         LogIndex = -1;
         WriterBuffer.clear();
-        WriterUnsaved = false;
+        UnsavedSaves.clear();
     }
 
     void TearDown() override
@@ -67,7 +69,7 @@ protected:
         EXPECT_TRUE(WaitForWriter());
         std::setlocale(LC_TIME, savedLocale.c_str());
         WriterBusy = false;
-        WriterUnsaved = false;
+        UnsavedSaves.clear();
         WriterBuffer.clear();
         LogIndex = -1;
         DirForSN = false;
@@ -498,27 +500,169 @@ TEST_F(SaveTest, FileErrorsAreShownAndTheirRowsWrittenLater)
     }
 }
 
-TEST_F(SaveTest, RowsKeptForAFileThatCannotBeWrittenAreLimited)
-{
-    // Records of earlier saves that never reached the file.
-    WriterBuffer.assign(WriterBufferLimit - 1, Record(0, 0, 0));
-    WriterBuffer.front().Volt = -1;
-    WriterBuffer[1].Volt = 7;
-    WriterUnsaved = true;
-    QFile place(Measured());
-    place.open(QIODevice::WriteOnly);
-    place.close();
+// Answers every warning box with OK while it lives, and keeps their texts.
+class EveryBoxAnswered : public QObject {
+public:
+    EveryBoxAnswered() { startTimer(10); }
+    QStringList texts;
 
-    Store({Record(1, 0, 0), Record(2, 0, 0), Record(3, 0, 0)});
-    ModalAnswer ok(QMessageBox::Ok);
-    ASSERT_EQ(Save(), srStarted);
-    ASSERT_TRUE(WaitForWriter());
-    EXPECT_TRUE(console.contains("Measurements to file Error: 2 unsaved records dropped"));
-    // The oldest went; the newest are kept.
-    ASSERT_EQ(WriterBuffer.size(), size_t(WriterBufferLimit));
-    EXPECT_EQ(WriterBuffer.front().Volt, 0);
-    EXPECT_EQ(WriterBuffer.back().Volt, 3);
-    EXPECT_EQ(WriterIndex, WriterBufferLimit - 1);
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texts << box->text();
+        box->button(QMessageBox::Ok)->click();
+    }
+};
+
+TEST_F(SaveTest, RowsKeptForFilesThatCannotBeWrittenAreLimited)
+{
+    struct Case {
+        const char* name;
+        const char* earlierFile; // below Measured/
+        const char* earlierIdn;
+        bool earlierDmm;
+    };
+    const Case cases[] = {
+        {"this file", "SPE6103/SN1/", "OWON,SPE6103,SN1,FV1", false},
+        {"another instrument's file", "SPM3103/SN2/", "OWON,SPM3103,SN2,FV1", true},
+    };
+    DirForSN = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Measured());
+        UnsavedSaves.clear();
+        console.clear();
+        // Records of an earlier save that never reached its file.
+        MeasurementSave earlier;
+        earlier.records.assign(WriterBufferLimit - 1, Record(0, 0, 0));
+        earlier.records.front().Volt = -1;
+        earlier.records[1].Volt = 7;
+        earlier.fileName = Measured() + "/" + c.earlierFile + Stamp;
+        earlier.caption = Caption;
+        earlier.idn = c.earlierIdn;
+        earlier.hasDmm = c.earlierDmm;
+        UnsavedSaves.push_back(earlier);
+        // Neither file can be written.
+        QFile place(Measured());
+        place.open(QIODevice::WriteOnly);
+        place.close();
+
+        Store({Record(1, 0, 0), Record(2, 0, 0), Record(3, 0, 0)});
+        EveryBoxAnswered ok;
+        ASSERT_EQ(Save(), srStarted);
+        ASSERT_TRUE(WaitForWriter());
+        EXPECT_TRUE(console.contains("Measurements to file Error: 2 unsaved records dropped"));
+        // The oldest went; the newest are kept.
+        size_t kept = 0;
+        for (const MeasurementSave& unsaved : UnsavedSaves)
+            kept += unsaved.records.size();
+        EXPECT_EQ(kept, size_t(WriterBufferLimit));
+        ASSERT_FALSE(UnsavedSaves.empty());
+        EXPECT_EQ(UnsavedSaves.front().records.front().Volt, 0);
+        EXPECT_EQ(UnsavedSaves.back().records.back().Volt, 3);
+        EXPECT_EQ(UnsavedSaves.back().fileName, FileIn(Measured() + "/SPE6103/SN1"));
+    }
+    QFile::remove(Measured());
+    UnsavedSaves.clear();
+}
+
+// Rows that a failed save kept are written later to the file they belong to:
+// their own instrument's folder, name and header, never behind another
+// instrument's rows. A first SPE6103 save fails; an SPM3103 of another
+// serial number is identified and saved once the failure is mended or, where
+// it lasts, first without the SPE6103's rows and then with them.
+TEST_F(SaveTest, KeptRowsGoToTheFileOfTheirOwnInstrument)
+{
+    const QString speFolder = Measured() + "/SPE6103/SN1";
+    const QString spmFolder = Measured() + "/SPM3103/SN2";
+    const QString speFile = FileIn(speFolder);
+    const QString spmFile = FileIn(spmFolder);
+    std::unique_ptr<FileSizeLimit> sizeLimit;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> repair;
+        // The failure lasts over the SPM3103's first save.
+        bool lasts;
+    };
+    const Case cases[] = {
+        {"disk full",
+         [&] {
+             QDir().mkpath(speFolder);
+             QFile::link("/dev/full", speFile);
+         },
+         [&] { QFile::remove(speFile); }, false},
+        {"file size limit", [&] { sizeLimit = std::make_unique<FileSizeLimit>(20); },
+         [&] { sizeLimit.reset(); }, false},
+        // The folder is made anew when the rows are written.
+        {"no folder for the instrument",
+         [&] {
+             QDir().mkpath(Measured());
+             QFile f(Measured() + "/SPE6103");
+             f.open(QIODevice::WriteOnly);
+         },
+         [&] { QFile::remove(Measured() + "/SPE6103"); }, false},
+        {"no folder for the instrument until later",
+         [&] {
+             QDir().mkpath(Measured());
+             QFile f(Measured() + "/SPE6103");
+             f.open(QIODevice::WriteOnly);
+         },
+         [&] { QFile::remove(Measured() + "/SPE6103"); }, true},
+    };
+    auto identify = [](const char* idn, const char* model, const char* serial, bool dmm) {
+        std::lock_guard<std::mutex> lock(CommandLock);
+        IdnText = QString::fromUtf8(idn);
+        ModelName = QString::fromUtf8(model);
+        SerialNumber = QString::fromUtf8(serial);
+        HasDmm = dmm;
+    };
+    auto saveThree = [&](double volt) {
+        Store({Record(volt, 0, 0), Record(volt, 0, 0), Record(volt, 0, 0)});
+        ASSERT_EQ(Save(HandOver::LinkEnd), srStarted);
+        ASSERT_TRUE(WaitForWriter());
+    };
+    const std::string row1 = "03/14/26 14:03:05\t1.000\t0.000\t0\n";
+    const std::string row2 = "03/14/26 14:03:05\t2.000\t0.000\t0\t1.25\tV\n";
+    const std::string spmHeader =
+        "# Title: \tQuolt Controller\n"
+        "# PSU IDN: \tOWON,SPM3103,SN2,FV1\n"
+        "# date time\tVoltage V\tCurrent A\tFlag DEC\tDMM Value\tDMM Unit\n";
+    DirForSN = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Measured()).removeRecursively();
+        UnsavedSaves.clear();
+        EveryBoxAnswered ok;
+
+        identify("OWON,SPE6103,SN1,FV1", "SPE6103", "SN1", false);
+        c.arrange();
+        saveThree(1);
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].endsWith("\n" + speFile)) << ok.texts[0].toStdString();
+        if (!c.lasts)
+            c.repair();
+
+        identify("OWON,SPM3103,SN2,FV1", "SPM3103", "SN2", true);
+        console.clear();
+        saveThree(2);
+        if (c.lasts) {
+            EXPECT_FALSE(QFileInfo::exists(speFile));
+            EXPECT_EQ(Contents(spmFile), spmHeader + row2 + row2 + row2);
+            c.repair();
+            saveThree(2);
+        }
+        EXPECT_TRUE(console.contains("Measurements to file: 2 " + speFile));
+        EXPECT_EQ(FilesBelowData(), (QStringList{"Measured/SPE6103/SN1/" + QString(Stamp),
+                                                 "Measured/SPM3103/SN2/" + QString(Stamp)}));
+        EXPECT_EQ(Contents(speFile), Header4 + row1 + row1 + row1);
+        EXPECT_EQ(Contents(spmFile),
+                  spmHeader + row2 + row2 + row2 + (c.lasts ? row2 + row2 + row2 : ""));
+        EXPECT_TRUE(UnsavedSaves.empty());
+    }
 }
 
 } // namespace
