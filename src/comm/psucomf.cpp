@@ -8,6 +8,7 @@
 
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -90,6 +91,9 @@ void Tpsucomf::MakeConnections()
     connect(logingmi, &QAction::triggered, this, &Tpsucomf::logingmiClick);
     connect(VoltAuroRangeCB, &QCheckBox::toggled, this, &Tpsucomf::VoltAuroRangeCBChange);
     connect(&m_measureRetry, &QTimer::timeout, this, &Tpsucomf::RetryMeasureNow);
+
+    connect(ScpiCmdCB->completer(), QOverload<const QString&>::of(&QCompleter::highlighted), this,
+            &Tpsucomf::ScpiCmdCBCompletionOffered);
 
     // Key handlers and the console's double click are event filters.
     ScpiCmdCB->installEventFilter(this);
@@ -275,6 +279,15 @@ bool Tpsucomf::eventFilter(QObject* watched, QEvent* event)
         if (watched == ScpiCmdCB)
             return ScpiCmdCBKeyPress(key);
         return AdjustmentKeyPress(watched, key);
+    }
+    case QEvent::FocusOut: {
+        // Before the line deselects on leaving, which would make the offered
+        // rest look typed. Switching windows and opening the list keep it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == ScpiCmdCB && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            DropOfferedCompletion();
+        break;
     }
     case QEvent::MouseButtonDblClick:
         if (watched == LogMemo->viewport()) {
