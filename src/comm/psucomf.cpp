@@ -151,7 +151,10 @@ void Tpsucomf::CommMessage(WindowMessage* message)
         logingmi->setChecked(false);
         break;
     case cmDisconnect:
-        disconnectbClick();
+        // A link asking for its own end names itself: one that is no longer
+        // current (ended, or followed by a new one) must not end the next.
+        if (message->lparam() == 0 || IsCurrentLink(message->lparam()))
+            disconnectbClick();
         break;
     case cmResetProgramClock: {
         std::lock_guard<std::mutex> lock(CommandLock);

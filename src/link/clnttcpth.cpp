@@ -298,5 +298,5 @@ void TClntTcpTh::PostQueuedToMain()
 
 void TClntTcpTh::RequestDisconnect()
 {
-    PostMessage(CommHandle, CommMsg, cmDisconnect, 0);
+    PostMessage(CommHandle, CommMsg, cmDisconnect, LinkNumber);
 }

@@ -29,6 +29,9 @@ public:
     QString LogText;
     qint32 CurrentCommand = 0;
     QString CurrentCommandText;
+    // Which link this is, from StartLink; the requests it posts carry it, so
+    // that the window can tell them from those of a newer link.
+    qint64 LinkNumber = 0;
     // Further reply lines that ReceiveReply joins on multimeter models, at
     // most, so that an instrument that never stops sending cannot hold the
     // thread away from its terminate flag.

@@ -247,3 +247,30 @@ TEST_F(CommWindowTest, CommandLineSendsWhatWasTypedUnlessACompletionIsTaken)
         EXPECT_EQ(line->currentText(), sent);
     }
 }
+
+// A link that gets no answer is ended by the user, and a new one connected
+// before the first has given up: the first one's late request to disconnect
+// names it, and the new link goes on.
+TEST_F(CommWindowTest, LateDisconnectOfAnEndedLinkLeavesTheNextLinkRunning)
+{
+    FakePsu silent;
+    ASSERT_TRUE(silent.start());
+    silent.setFault(FakeFault::Silent);
+    typeInto(window->hoste, silent.devicePath());
+    QTest::mouseClick(window->connectb, Qt::LeftButton);
+    // The link now waits half a second for the identity.
+    ASSERT_TRUE(silent.waitForLine(QStringLiteral("*IDN?")));
+    QTest::mouseClick(window->disconnectb, Qt::LeftButton);
+
+    startFake();
+    connectThroughWindow();
+    ASSERT_TRUE(waitForConsoleText(QStringLiteral("No data received .... Connection closed!")));
+    ASSERT_TRUE(WaitUntil([] { return LinkThreadsAlive() == 1; }, 15000));
+    const int measured = fake->countReceived(QStringLiteral("MEAS:ALL:INFO?"));
+    Pace(500);
+    EXPECT_TRUE(LinkRunning);
+    EXPECT_GT(fake->countReceived(QStringLiteral("MEAS:ALL:INFO?")), measured + 2);
+    EXPECT_EQ(fake->countReceived(QStringLiteral("SYST:LOC")), 0);
+    EXPECT_FALSE(window->connectb->isEnabled());
+    EXPECT_TRUE(window->sendb->isEnabled());
+}
