@@ -188,7 +188,8 @@ void Tpsucomf::CommMessage(WindowMessage* message)
 }
 
 // Nothing here checks for a running link or an empty device name: opening the
-// port and reporting why it failed is the link's work.
+// port and reporting why it failed is the link's work. The link tells the
+// main window of its start (fmConnected) itself.
 void Tpsucomf::connectbClick()
 {
     RecvTimeout = 1000;
@@ -197,13 +198,15 @@ void Tpsucomf::connectbClick()
     sendb->setEnabled(true);
     DecimalSeparator = '.';
     StartLink(hoste->text(), porte->text());
-    PostMessage(MainHandle, FrontMsg, fmConnected, 2);
 }
 
 // Also runs without a link (a second Disconnect): titles, message and buttons
-// are set again all the same.
+// are set again all the same. A link thread that is still there posts
+// fmDisconnected itself, after the last reading it took; the window posts it
+// only when there is none, so that it never comes before a link's readings.
 void Tpsucomf::disconnectbClick()
 {
+    const bool linkTellsEnd = LinkThreadsAlive() > 0;
     TerminateLink();
     if (!CmdLineTitle.isEmpty()) {
         const QString title = CmdLineTitle + QStringLiteral(" Disconnected");
@@ -213,7 +216,8 @@ void Tpsucomf::disconnectbClick()
     } else {
         QCoreApplication::setApplicationName(DefaultApplicationTitle);
     }
-    PostMessage(MainHandle, FrontMsg, fmDisconnected, 2);
+    if (!linkTellsEnd)
+        PostMessage(MainHandle, FrontMsg, fmDisconnected, 2);
     connectb->setEnabled(true);
     sendb->setEnabled(false);
 }

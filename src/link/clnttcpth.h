@@ -61,6 +61,8 @@ private:
     void SyncLogLine();
     void PostToMain(int code, qint64 arg);
     void PostQueuedToMain();
+    void PostLinkStart();
+    void PostLinkEnd();
     void RequestDisconnect();
 
     // Line I/O (clnttcpth_io.cpp).
@@ -109,4 +111,6 @@ private:
     // those of a reading that is not shown wait for the next shown one.
     bool QueueMainPosts = false;
     std::vector<QueuedMessage> QueuedMainPosts;
+    // fmConnected has gone to the main window and fmDisconnected not yet.
+    bool StartPosted = false;
 };

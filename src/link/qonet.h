@@ -110,7 +110,8 @@ void StoreGraphPoint(const GraphPoint& point);
 // Creates the link thread suspended, hands it the device path, the speed
 // (qonet::SpeedFromText) and a number of its own, stores it in ClientThread
 // and starts it. A link still referenced is told to end first, so two
-// threads never poll one instrument.
+// threads never poll one instrument. The link posts fmConnected when it
+// starts, and fmDisconnected after its last reading.
 void StartLink(const QString& device, const QString& speedText);
 
 // Sets the terminate flag of ClientThread and drops the reference; nothing

@@ -273,4 +273,12 @@ TEST_F(CommWindowTest, LateDisconnectOfAnEndedLinkLeavesTheNextLinkRunning)
     EXPECT_EQ(fake->countReceived(QStringLiteral("SYST:LOC")), 0);
     EXPECT_FALSE(window->connectb->isEnabled());
     EXPECT_TRUE(window->sendb->isEnabled());
+    // The main window heard of both links, the first one's end before the
+    // second one's start.
+    std::vector<qint64> links;
+    for (const FrontPost& p : front->posts) {
+        if (p.code == fmConnected || p.code == fmDisconnected)
+            links.push_back(p.code);
+    }
+    EXPECT_EQ(links, (std::vector<qint64>{fmConnected, fmDisconnected, fmConnected}));
 }
