@@ -8,6 +8,7 @@
 
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -91,6 +92,9 @@ void Tpsucomf::MakeConnections()
     connect(VoltAuroRangeCB, &QCheckBox::toggled, this, &Tpsucomf::VoltAuroRangeCBChange);
     connect(&m_measureRetry, &QTimer::timeout, this, &Tpsucomf::RetryMeasureNow);
 
+    connect(ScpiCmdCB->completer(), QOverload<const QString&>::of(&QCompleter::highlighted), this,
+            &Tpsucomf::ScpiCmdCBCompletionOffered);
+
     // Key handlers and the console's double click are event filters.
     ScpiCmdCB->installEventFilter(this);
     LogMemo->viewport()->installEventFilter(this);
@@ -147,7 +151,10 @@ void Tpsucomf::CommMessage(WindowMessage* message)
         logingmi->setChecked(false);
         break;
     case cmDisconnect:
-        disconnectbClick();
+        // A link asking for its own end names itself: one that is no longer
+        // current (ended, or followed by a new one) must not end the next.
+        if (message->lparam() == 0 || IsCurrentLink(message->lparam()))
+            disconnectbClick();
         break;
     case cmResetProgramClock: {
         std::lock_guard<std::mutex> lock(CommandLock);
@@ -181,7 +188,8 @@ void Tpsucomf::CommMessage(WindowMessage* message)
 }
 
 // Nothing here checks for a running link or an empty device name: opening the
-// port and reporting why it failed is the link's work.
+// port and reporting why it failed is the link's work. The link tells the
+// main window of its start (fmConnected) itself.
 void Tpsucomf::connectbClick()
 {
     RecvTimeout = 1000;
@@ -190,13 +198,15 @@ void Tpsucomf::connectbClick()
     sendb->setEnabled(true);
     DecimalSeparator = '.';
     StartLink(hoste->text(), porte->text());
-    PostMessage(MainHandle, FrontMsg, fmConnected, 2);
 }
 
 // Also runs without a link (a second Disconnect): titles, message and buttons
-// are set again all the same.
+// are set again all the same. A link thread that is still there posts
+// fmDisconnected itself, after the last reading it took; the window posts it
+// only when there is none, so that it never comes before a link's readings.
 void Tpsucomf::disconnectbClick()
 {
+    const bool linkTellsEnd = LinkThreadsAlive() > 0;
     TerminateLink();
     if (!CmdLineTitle.isEmpty()) {
         const QString title = CmdLineTitle + QStringLiteral(" Disconnected");
@@ -206,7 +216,8 @@ void Tpsucomf::disconnectbClick()
     } else {
         QCoreApplication::setApplicationName(DefaultApplicationTitle);
     }
-    PostMessage(MainHandle, FrontMsg, fmDisconnected, 2);
+    if (!linkTellsEnd)
+        PostMessage(MainHandle, FrontMsg, fmDisconnected, 2);
     connectb->setEnabled(true);
     sendb->setEnabled(false);
 }
@@ -275,6 +286,15 @@ bool Tpsucomf::eventFilter(QObject* watched, QEvent* event)
         if (watched == ScpiCmdCB)
             return ScpiCmdCBKeyPress(key);
         return AdjustmentKeyPress(watched, key);
+    }
+    case QEvent::FocusOut: {
+        // Before the line deselects on leaving, which would make the offered
+        // rest look typed. Switching windows and opening the list keep it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == ScpiCmdCB && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            DropOfferedCompletion();
+        break;
     }
     case QEvent::MouseButtonDblClick:
         if (watched == LogMemo->viewport()) {

@@ -79,6 +79,8 @@ private:
     // psucomf_console.cpp
     void sendbClick();
     bool ScpiCmdCBKeyPress(QKeyEvent* key);
+    void ScpiCmdCBCompletionOffered(const QString& entry);
+    void DropOfferedCompletion();
     void clearlogmnClick();
     void LogMemoDblClick();
 
@@ -104,6 +106,10 @@ private:
     bool AdjustmentKeyPress(QObject* watched, QKeyEvent* key);
 
     QVector<Anchored> m_anchors;
+    // The command line as the list's completion last left it, and how much
+    // of it was typed.
+    QString m_offeredCompletion;
+    int m_typedLength = 0;
     // Waits for the link to take what the slot holds before a requested
     // measurement goes in behind it.
     QTimer m_measureRetry;

@@ -5,6 +5,7 @@
 #include "link/qonet.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -60,8 +61,35 @@ void Tpsucomf::AddLogLine(const QString& text)
     bar->setValue(bar->maximum());
 }
 
+// The list's inline completion puts the rest of the first entry that starts
+// with the typed text behind it, selected, with the cursor at the end of what
+// was typed. Noted here, so that it can be told from a selection of the user.
+// The line takes the completion in a handler of its own, which may run before
+// or after this one; both see the cursor where the typed text ends.
+void Tpsucomf::ScpiCmdCBCompletionOffered(const QString& entry)
+{
+    const QLineEdit* edit = ScpiCmdCB->lineEdit();
+    m_typedLength = edit->cursorPosition();
+    m_offeredCompletion = edit->text().left(m_typedLength) + entry.mid(m_typedLength);
+}
+
+// An offered completion is only a suggestion: End or Right (which move the
+// cursor behind it) or a choice from the list take it; sending or leaving
+// the line without that leaves what was typed. A command completed unasked
+// could set a range, a limit or an output voltage nobody chose.
+void Tpsucomf::DropOfferedCompletion()
+{
+    QLineEdit* edit = ScpiCmdCB->lineEdit();
+    if (edit->text() == m_offeredCompletion && edit->hasSelectedText()
+        && edit->cursorPosition() == m_typedLength && edit->selectionStart() == m_typedLength
+        && edit->selectedText().size() == m_offeredCompletion.size() - m_typedLength)
+        edit->del();
+    m_offeredCompletion.clear();
+}
+
 void Tpsucomf::sendbClick()
 {
+    DropOfferedCompletion();
     const QString command = ScpiCmdCB->currentText();
     WriteCommandSlot(lcSendRaw, command);
     AddLogLine(QStringLiteral("SEND> ") + command);

@@ -51,18 +51,25 @@ void TClntTcpTh::Execute()
     // Ended before it could start: nothing was opened, nothing is reported.
     if (!WaitForEarlierLinks(owner))
         return;
+    PostLinkStart();
     try {
-        if (!OpenAndIdentify())
-            return;
-        EnterRunning();
-        while (!Terminated())
-            RunTurn();
-        EndRun();
+        if (OpenAndIdentify()) {
+            EnterRunning();
+            while (!Terminated())
+                RunTurn();
+            // Out of the running state: from the end on, set values are no
+            // longer queued (and logged) for a link that will not send them.
+            LinkRunning = false;
+            PostLinkEnd();
+            EndRun();
+        }
     } catch (const std::exception& e) {
         CloseLink(QStringLiteral("Link failure: ") + QString::fromUtf8(e.what()));
     } catch (...) {
         CloseLink(QStringLiteral("Link failure"));
     }
+    // A link that closed itself on a failure ends here, once told to.
+    PostLinkEnd();
 }
 
 // Every earlier link was told to end and always does, so waiting for them has
@@ -79,7 +86,10 @@ bool TClntTcpTh::WaitForEarlierLinks(std::unique_lock<std::timed_mutex>& owner)
 void TClntTcpTh::EnterRunning()
 {
     WriteCommandSlot(lcNone); // a command written before now is dropped
-    ClearPublishedReadings();
+    // On the GUI thread, behind whatever an earlier link posted: readings
+    // of it that are still on their way are taken first.
+    if (!RunOnGuiThread(ClearPublishedReadings))
+        ClearPublishedReadings();
     LinkRunning = true;
     PostToMain(fmIdentified, 0);
     const qint64 now = TickCount64();
@@ -297,7 +307,29 @@ void TClntTcpTh::PostQueuedToMain()
     QueuedMainPosts.clear();
 }
 
+// The main window hears of a link's start and end from the link itself, in
+// the order of its readings: the end comes after the last reading the link
+// took, so that every one is shown and logged while the window is connected,
+// and nothing of the link follows it. The window's own Disconnect posts no
+// end while a link thread is still there to post it, and a link starts only
+// once the earlier ones have ended, so the starts and ends of links never
+// interleave.
+void TClntTcpTh::PostLinkStart()
+{
+    StartPosted = true;
+    PostMessage(MainHandle, FrontMsg, fmConnected, 2);
+}
+
+void TClntTcpTh::PostLinkEnd()
+{
+    if (!StartPosted)
+        return;
+    StartPosted = false;
+    PostQueuedToMain();
+    PostMessage(MainHandle, FrontMsg, fmDisconnected, 2);
+}
+
 void TClntTcpTh::RequestDisconnect()
 {
-    PostMessage(CommHandle, CommMsg, cmDisconnect, 0);
+    PostMessage(CommHandle, CommMsg, cmDisconnect, LinkNumber);
 }

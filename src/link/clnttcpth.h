@@ -29,6 +29,9 @@ public:
     QString LogText;
     qint32 CurrentCommand = 0;
     QString CurrentCommandText;
+    // Which link this is, from StartLink; the requests it posts carry it, so
+    // that the window can tell them from those of a newer link.
+    qint64 LinkNumber = 0;
     // Further reply lines that ReceiveReply joins on multimeter models, at
     // most, so that an instrument that never stops sending cannot hold the
     // thread away from its terminate flag.
@@ -58,6 +61,8 @@ private:
     void SyncLogLine();
     void PostToMain(int code, qint64 arg);
     void PostQueuedToMain();
+    void PostLinkStart();
+    void PostLinkEnd();
     void RequestDisconnect();
 
     // Line I/O (clnttcpth_io.cpp).
@@ -110,4 +115,6 @@ private:
     // those of a reading that is not shown wait for the next shown one.
     bool QueueMainPosts = false;
     std::vector<QueuedMessage> QueuedMainPosts;
+    // fmConnected has gone to the main window and fmDisconnected not yet.
+    bool StartPosted = false;
 };

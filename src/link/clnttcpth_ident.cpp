@@ -88,6 +88,8 @@ TClntTcpTh::IdentResult TClntTcpTh::Identify()
 {
     if (ResetOnConnect) {
         SendCommand(QStringLiteral("*rst"));
+        // Said in the console, since a real unit's output goes off and to 0 V.
+        Log(QStringLiteral("Reset: *rst (output off, 0 V)"));
         SleepMs(ResetSettleMs);
     }
     SerialPort->RecvPacket(DrainMs); // whatever was waiting belongs to no query

@@ -69,9 +69,11 @@ void WriteCommandSlot(qint32 code, const QString& text)
 
 void StartLink(const QString& device, const QString& speedText)
 {
+    static qint64 lastLink = 0;
     TerminateLink();
     std::shared_ptr<TClntTcpTh> thread = TThread::Create<TClntTcpTh>(true);
     thread->LogText = device;
+    thread->LinkNumber = ++lastLink;
     BaudRate = qonet::SpeedFromText(speedText);
     ClientThread = thread;
     thread->Start();
@@ -87,6 +89,11 @@ void TerminateLink()
     // the flag before the wake-up, so the waiter cannot miss it.
     { std::lock_guard<std::mutex> lock(CommandLock); }
     CommandSlotChanged.notify_all();
+}
+
+bool IsCurrentLink(qint64 link)
+{
+    return ClientThread && ClientThread->LinkNumber == link;
 }
 
 bool WaitForLinkThreadsToEnd(int timeoutMs)

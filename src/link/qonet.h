@@ -107,15 +107,20 @@ void StoreGraphPoint(const GraphPoint& point);
 
 // ---- Calls of the communication window (GUI thread) ---------------------------
 
-// Creates the link thread suspended, hands it the device path and the speed
-// (qonet::SpeedFromText),
-// stores it in ClientThread and starts it. A link still referenced is told to
-// end first, so two threads never poll one instrument.
+// Creates the link thread suspended, hands it the device path, the speed
+// (qonet::SpeedFromText) and a number of its own, stores it in ClientThread
+// and starts it. A link still referenced is told to end first, so two
+// threads never poll one instrument. The link posts fmConnected when it
+// starts, and fmDisconnected after its last reading.
 void StartLink(const QString& device, const QString& speedText);
 
 // Sets the terminate flag of ClientThread and drops the reference; nothing
 // waits. Does nothing without a link.
 void TerminateLink();
+
+// Whether `link` (a LinkNumber, as a link's requests carry it) is the link in
+// ClientThread. GUI thread.
+bool IsCurrentLink(qint64 link);
 
 // For the program's exit path: terminates ClientThread, then processes events
 // until no link thread object is left, at most timeoutMs. True when none is.

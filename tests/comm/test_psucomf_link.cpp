@@ -8,6 +8,9 @@
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -105,6 +108,7 @@ TEST_F(CommWindowTest, RawCommandsAndTheirLoggedReplies)
 
     window->ScpiCmdCB->clearEditText();
     QTest::keyClicks(window->ScpiCmdCB, QStringLiteral("SYST:E"));
+    QTest::keyClick(window->ScpiCmdCB, Qt::Key_End); // takes the completion
     QTest::mouseClick(window->sendb, Qt::LeftButton);
     ASSERT_TRUE(waitForConsoleText(QStringLiteral("0\t0,No error")));
     EXPECT_LT(consoleIndexOf(QStringLiteral("SEND> SYST:ERR?")),
@@ -170,4 +174,111 @@ TEST_F(CommWindowTest, ClosedWindowKeepsTheLinkAndTheConsoleGoing)
     window->compc->setCurrentWidget(window->SetTS);
     window->show();
     EXPECT_EQ(window->compc->currentWidget(), window->commTS);
+}
+
+// The command line sends what was typed. A preset entry that starts with the
+// typed text is offered behind it, selected, and goes to the instrument only
+// when the user takes it: with End or Right, or from the list.
+TEST_F(CommWindowTest, CommandLineSendsWhatWasTypedUnlessACompletionIsTaken)
+{
+    FakePsuOptions options;
+    options.model = QStringLiteral("SPM3103");
+    startFake(options);
+    connectThroughWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    enum Finish { Enter, Send, EndThenEnter, RightThenSend, FromList };
+    const struct {
+        const char* typed;
+        Finish finish;
+        const char* sent;
+        const char* notSent; // the offered completion, or the typed part of one taken
+    } cases[] = {
+        {"curr:dc:rang 1", Enter, "curr:dc:rang 1", "curr:dc:rang 10"},
+        {"volt:dc:rang 2", Send, "volt:dc:rang 2", "volt:dc:rang 200e-3"},
+        {"VOLT", Enter, "VOLT", "VOLT 1"},
+        {"VOLT", Send, "VOLT", "VOLT 1"},
+        {"SYST:E", EndThenEnter, "SYST:ERR?", "SYST:E"},
+        {"MEAS:P", RightThenSend, "MEAS:POW?", "MEAS:P"},
+        {"conf", FromList, "conf?", "conf:all?"},
+    };
+    QComboBox* line = window->ScpiCmdCB;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        fake->clearReceived();
+        line->setFocus();
+        line->clearEditText();
+        QTest::keyClicks(line, QString::fromLatin1(c.typed));
+        switch (c.finish) {
+        case Enter:
+            pressEnter(line);
+            break;
+        case Send:
+            QTest::mouseClick(window->sendb, Qt::LeftButton);
+            break;
+        case EndThenEnter:
+            QTest::keyClick(line, Qt::Key_End);
+            pressEnter(line);
+            break;
+        case RightThenSend:
+            QTest::keyClick(line, Qt::Key_Right);
+            QTest::mouseClick(window->sendb, Qt::LeftButton);
+            break;
+        case FromList: {
+            line->showPopup();
+            QAbstractItemView* list = line->view();
+            ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
+            const QModelIndex entry =
+                list->model()->index(line->findText(QString::fromLatin1(c.sent)), 0);
+            list->scrollTo(entry);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(entry).center());
+            ASSERT_TRUE(WaitUntil([&] { return !list->isVisible(); }));
+            pressEnter(line);
+            break;
+        }
+        }
+        const QString sent = QString::fromLatin1(c.sent);
+        ASSERT_TRUE(fake->waitForLine(sent)) << fake->received().join('|').toStdString();
+        EXPECT_EQ(fake->countReceived(QString::fromLatin1(c.notSent)), 0);
+        EXPECT_EQ(consoleTexts().filter(QStringLiteral("SEND> ")).last(),
+                  QStringLiteral("SEND> ") + sent);
+        EXPECT_EQ(line->currentText(), sent);
+    }
+}
+
+// A link that gets no answer is ended by the user, and a new one connected
+// before the first has given up: the first one's late request to disconnect
+// names it, and the new link goes on.
+TEST_F(CommWindowTest, LateDisconnectOfAnEndedLinkLeavesTheNextLinkRunning)
+{
+    FakePsu silent;
+    ASSERT_TRUE(silent.start());
+    silent.setFault(FakeFault::Silent);
+    typeInto(window->hoste, silent.devicePath());
+    QTest::mouseClick(window->connectb, Qt::LeftButton);
+    // The link now waits half a second for the identity.
+    ASSERT_TRUE(silent.waitForLine(QStringLiteral("*IDN?")));
+    QTest::mouseClick(window->disconnectb, Qt::LeftButton);
+
+    startFake();
+    connectThroughWindow();
+    ASSERT_TRUE(waitForConsoleText(QStringLiteral("No data received .... Connection closed!")));
+    ASSERT_TRUE(WaitUntil([] { return LinkThreadsAlive() == 1; }, 15000));
+    const int measured = fake->countReceived(QStringLiteral("MEAS:ALL:INFO?"));
+    Pace(500);
+    EXPECT_TRUE(LinkRunning);
+    EXPECT_GT(fake->countReceived(QStringLiteral("MEAS:ALL:INFO?")), measured + 2);
+    EXPECT_EQ(fake->countReceived(QStringLiteral("SYST:LOC")), 0);
+    EXPECT_FALSE(window->connectb->isEnabled());
+    EXPECT_TRUE(window->sendb->isEnabled());
+    // The main window heard of both links, the first one's end before the
+    // second one's start.
+    std::vector<qint64> links;
+    for (const FrontPost& p : front->posts) {
+        if (p.code == fmConnected || p.code == fmDisconnected)
+            links.push_back(p.code);
+    }
+    EXPECT_EQ(links, (std::vector<qint64>{fmConnected, fmDisconnected, fmConnected}));
 }

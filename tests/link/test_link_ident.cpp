@@ -253,3 +253,31 @@ TEST_F(LinkTest, TerminatedDuringIdentificationFinishesItFirst)
     EXPECT_EQ(fake->countReceived("SYST:LOC"), 1);
     EXPECT_EQ(fake->countReceived("MEAS:ALL:INFO?"), 0); // no turn ran
 }
+
+// The reset switches a real unit's output off and sets it to 0 V, so the
+// console says when it is sent, in its place before the identity.
+TEST_F(LinkTest, ResetOnConnectIsShownInTheConsoleWhenSent)
+{
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset);
+        ResetOnConnect = reset;
+        commSink->entries.clear();
+        mainSink->posts.clear();
+        connectAndIdentify();
+        const QStringList entries = commSink->entries;
+        const int resetLine = entries.indexOf(QStringLiteral("Reset: *rst (output off, 0 V)"));
+        const int idnLine = entries.indexOf(QStringLiteral("IDN: OWON,SPE6103,SN20260001,FV1.2.3"));
+        EXPECT_EQ(fake->countReceived(QStringLiteral("*rst")), reset ? 1 : 0);
+        if (reset) {
+            EXPECT_EQ(fake->received().value(0), QStringLiteral("*rst"));
+            EXPECT_EQ(resetLine, entries.indexOf(QStringLiteral("Connected ...")) + 1)
+                << entries.join('\n').toStdString();
+            EXPECT_LT(resetLine, idnLine);
+        } else {
+            EXPECT_EQ(resetLine, -1);
+            EXPECT_EQ(entriesStartingWith(QStringLiteral("Reset")), 0);
+        }
+        TerminateLink();
+        ASSERT_TRUE(waitForLinkGone());
+    }
+}
