@@ -104,7 +104,7 @@ QString EntryTrouble(const std::string& path, mode_t type)
     case S_IFBLK: kind = QStringLiteral(" is a device"); break;
     default: return LockFileName(path) + QStringLiteral(" is not a regular file");
     }
-    return LockFileName(path) + kind + QStringLiteral(", not a regular file");
+    return LockFileName(path) + kind;
 }
 
 bool ProcessAlive(pid_t pid)

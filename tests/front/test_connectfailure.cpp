@@ -47,9 +47,8 @@ TEST(ConnectFailureText, NamesTheDeviceWhatHappenedAndTheReason)
         {EIO, "/dev/ttyUSB0", "Input/output error",
          " /dev/ttyUSB0 cannot be opened (Input/output error)"},
         {BlockSerial::ErrLockFile, "/dev/ttyUSB0",
-         "Lock file /var/lock/LCK..ttyUSB0 is a FIFO, not a regular file",
-         " /dev/ttyUSB0 cannot be locked (Lock file /var/lock/LCK..ttyUSB0 is a FIFO, not a "
-         "regular file)"},
+         "Lock file /var/lock/LCK..ttyUSB0 is a FIFO",
+         " /dev/ttyUSB0 cannot be locked (Lock file /var/lock/LCK..ttyUSB0 is a FIFO)"},
         {ENOENT, "", "No such file or directory", " No device given (No such file or directory)"},
     };
     for (const FailureCase& c : cases) {
@@ -155,7 +154,7 @@ TEST_F(ConnectFailureTest, AFifoAtTheLockFileIsToldInWordsAndHangsNothing)
 
     EXPECT_EQ(window->timerinfMN->text(), "Error: 10004");
     EXPECT_EQ(Status().toStdString(), (" " + fake->devicePath() + " cannot be locked (Lock file "
-                                       + lock + " is a FIFO, not a regular file)")
+                                       + lock + " is a FIFO)")
                                           .toStdString());
     EXPECT_EQ(window->connectmi->text(), "&Connect !");
     EXPECT_EQ(fake->received(), QStringList());

@@ -591,16 +591,16 @@ TEST_F(SerialLockFile, WhatIsNoRegularFileRefusesThePortAndHangsNothing)
         QString says;
     } cases[] = {
         {"FIFO", [&] { return ::mkfifo(lock.constData(), 0644) == 0; }, S_IFIFO,
-         " is a FIFO, not a regular file"},
+         " is a FIFO"},
         {"dangling symbolic link",
          [&] { return ::symlink(QFile::encodeName(dir.filePath("nowhere")).constData(),
                                 lock.constData()) == 0; },
-         S_IFLNK, " is a symbolic link, not a regular file"},
+         S_IFLNK, " is a symbolic link"},
         {"symbolic link to a live lock",
          [&] { return ::symlink(targetPath.constData(), lock.constData()) == 0; }, S_IFLNK,
-         " is a symbolic link, not a regular file"},
+         " is a symbolic link"},
         {"directory", [&] { return ::mkdir(lock.constData(), 0755) == 0; }, S_IFDIR,
-         " is a directory, not a regular file"},
+         " is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
