@@ -13,14 +13,16 @@ namespace {
 // The words with which the toolkit's X11 platform tells that it is ending
 // the process: its event handling found the connection broken, or Xlib
 // failed on it.
-const QString DisplayBrokeWarning = QStringLiteral("The X11 connection broke");
+const char DisplayBrokeWarning[] = "The X11 connection broke";
 
 std::atomic<bool> displayLost{false};
-QtMessageHandler previousHandler = nullptr;
+// Known only once the handler is in place; a message of another thread in
+// between finds none.
+std::atomic<QtMessageHandler> previousHandler{nullptr};
 // Set once before the handler is installed, run only by the handler on the
-// GUI thread.
-std::function<void()> lossEnd;
-bool watching = false;
+// GUI thread. Never destroyed: a message may still come while the process
+// ends, after the destructors of such objects have run.
+std::function<void()>* lossEnd = nullptr;
 
 bool OnGuiThread()
 {
@@ -30,24 +32,23 @@ bool OnGuiThread()
 
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (previousHandler)
-        previousHandler(type, context, text);
-    if (type != QtWarningMsg || !text.startsWith(DisplayBrokeWarning) || !OnGuiThread())
+    if (const QtMessageHandler previous = previousHandler)
+        previous(type, context, text);
+    if (type != QtWarningMsg || !text.startsWith(QLatin1String(DisplayBrokeWarning)) || !OnGuiThread())
         return;
     if (displayLost.exchange(true))
         return;
-    if (lossEnd)
-        lossEnd();
+    if (lossEnd && *lossEnd)
+        (*lossEnd)();
 }
 
 } // namespace
 
 void WatchDisplayLoss(std::function<void()> end)
 {
-    if (watching)
+    if (lossEnd)
         return;
-    watching = true;
-    lossEnd = std::move(end);
+    lossEnd = new std::function<void()>(std::move(end));
     previousHandler = qInstallMessageHandler(OnMessage);
 }
 
