@@ -2,6 +2,7 @@
 #include "front/startup.h"
 #include "platform/cmdline.h"
 #include "platform/desktopdpi.h"
+#include "platform/termsignal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,10 @@ void SetApplicationIdentity()
 
 int main(int argc, char** argv)
 {
+    // Before anything is written: standard output piped into a program that
+    // has ended is no reason to end (the help and the version too end with
+    // exit code 0).
+    KeepRunningOnBrokenPipes();
     InitializeSharedState();
     SetCommandLine(ParamsFromArgv(argc, argv));
     // Answered before any application object exists, so they need no display.

@@ -1,6 +1,7 @@
 #include "foundation/msgwu.h"
 
 #include "foundation/qocommon.h"
+#include "platform/eventpump.h"
 #include "platform/guicall.h"
 
 #include <QMessageBox>
@@ -12,6 +13,12 @@ TWTevraMsg* WTevraMsg = nullptr;
 
 void ShowMsgBox(const QString& text)
 {
+    // No box can be shown any more, and waiting for one would end the
+    // process before the rest of its end: the text goes to standard error.
+    if (DisplayLost()) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
     RunOnGuiThread([text] {
         QString title;
         {

@@ -1,10 +1,10 @@
 #include "foundation/qocommon.h"
 
 #include "foundation/qopaths.h"
+#include "platform/eventpump.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <QColor>
@@ -200,6 +200,6 @@ void Delay(quint32 ms)
     wake.setTimerType(Qt::PreciseTimer);
     for (qint64 left = ms; left >= 0; left = deadline - TickCount64()) {
         wake.start(static_cast<int>(left) + 1);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        PumpEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }

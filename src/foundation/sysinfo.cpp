@@ -30,7 +30,9 @@ QString systemPath(const char* path)
     return systemRoot() + QLatin1String(path);
 }
 
-// Lines end at CR, LF or CR LF, as a text file reader takes them.
+// Lines end at CR, LF or CR LF, as a text file reader takes them. Every
+// byte of a line is kept, NULs included: the conversion of a whole byte
+// array would stop at the first NUL.
 QStringList splitLines(const QByteArray& data)
 {
     QStringList lines;
@@ -38,13 +40,13 @@ QStringList splitLines(const QByteArray& data)
     for (int i = 0; i < data.size(); ++i) {
         if (data[i] != '\r' && data[i] != '\n')
             continue;
-        lines << QString::fromUtf8(data.mid(start, i - start));
+        lines << QString::fromUtf8(data.constData() + start, i - start);
         if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < data.size())
-        lines << QString::fromUtf8(data.mid(start));
+        lines << QString::fromUtf8(data.constData() + start, data.size() - start);
     return lines;
 }
 

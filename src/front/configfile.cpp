@@ -94,10 +94,13 @@ void Read(const IniFile& ini, const QString& section, const QString& key, double
     value = ini.ReadFloat(section, key, value);
 }
 
+// Written to the nearest thousandth: a value read as n thousandths is
+// written back as n, where a truncated product (4.007 x 1000 is
+// 4006.9999999999995) would lose one at every save.
 void Read(const IniFile& ini, const QString& section, const QString& key,
           InThousandths<double> value)
 {
-    value.value = 0.001 * ini.ReadInteger(section, key, Thousandths(value.value));
+    value.value = 0.001 * ini.ReadInteger(section, key, NearestThousandths(value.value));
 }
 
 void Write(IniFile& ini, const QString& section, const QString& key, const QString& value)
@@ -123,7 +126,7 @@ void Write(IniFile& ini, const QString& section, const QString& key, double valu
 void Write(IniFile& ini, const QString& section, const QString& key,
            InThousandths<const double> value)
 {
-    ini.WriteInteger(section, key, Thousandths(value.value));
+    ini.WriteInteger(section, key, NearestThousandths(value.value));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ QString Meaning(int code)
     case ENOTTY:
     case EISDIR:
         return QStringLiteral(" is no serial port");
+    case BlockSerial::ErrLockFile: // the reason names the lock file
+        return QStringLiteral(" cannot be locked");
     default:
         return QStringLiteral(" cannot be opened");
     }

@@ -287,6 +287,9 @@ private:
     // A reading's display held for a later reading of its batch.
     ReadingDisplay m_heldDisplay;
     bool m_displayHeld = false;
+    // A multimeter reading has been shown, so the multimeter panel holds
+    // what an instrument reported (or what the user chose since).
+    bool m_dmmPanelReported = false;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

@@ -8,8 +8,8 @@
 #include "front/aboutbox.h"
 #include "front/setvalues.h"
 #include "front/splashsurface.h"
+#include "platform/eventpump.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 
@@ -48,7 +48,7 @@ void TPsuFrontpF::tevraMNClick()
 void TPsuFrontpF::ShowSplashPicture()
 {
     FormChangeBounds();
-    QCoreApplication::processEvents();
+    PumpEvents();
     auto* surface = new TSplashSurface(centralwidget);
     const front::SplashPlace place{panelp->x(), panelp->y(), panelp->height(), panelv->height(),
                                    width()};

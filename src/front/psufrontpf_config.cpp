@@ -153,9 +153,18 @@ void TPsuFrontpF::SaveConfiguration()
     v.currentFilter = cur_filter_mn->isChecked();
     v.saveMeasEvery = SaveMeasEvery;
     v.graphAddEvery = GraphAddEvery;
-    v.dmmSetAuto = DmmAutoShown;
-    v.dmmSetFunc = dmmFuncRG->itemIndex();
-    v.dmmSetRange = dmmRangRG->itemIndex();
+    // Until an instrument has reported to the multimeter panel, its groups
+    // show only their start state, and the settings to restore go back as
+    // they were read.
+    if (m_dmmPanelReported) {
+        v.dmmSetAuto = DmmAutoShown;
+        v.dmmSetFunc = dmmFuncRG->itemIndex();
+        v.dmmSetRange = dmmRangRG->itemIndex();
+    } else {
+        v.dmmSetAuto = SavedDmmAuto;
+        v.dmmSetFunc = SavedDmmFunction;
+        v.dmmSetRange = SavedDmmRange;
+    }
     v.taskbarVAW = vatittlemn->isChecked();
     v.onOutClearStat = OnOutpuClearStatMN->isChecked();
     v.dirForSN = DirForSN;

@@ -241,6 +241,8 @@ void TPsuFrontpF::ShowValues(const front::ReadingValues& values)
         SyncDmmRangeRadio();
     if (reading && dmmFuncRG->itemIndex() != DmmFunctionShown)
         SyncDmmFunctionRadio();
+    if (reading)
+        m_dmmPanelReported = true;
 }
 
 void TPsuFrontpF::ShowDmmBar(double dmmValue, double dmmRange)

@@ -7,8 +7,8 @@
 #include "front/eventhook.h"
 #include "front/qofront.h"
 #include "graph/ngraff.h"
+#include "platform/eventpump.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -98,7 +98,7 @@ void TPsuFrontpF::wideMNClick()
     WideLayout = true;
     setMaximumWidth(NoMaximumWidth);
     // What is queued is handled before the window grows.
-    QCoreApplication::processEvents();
+    PumpEvents();
     resize(WideWidth, WideHeight + MenuBarHeight());
     SetTop(tabInfo, 248);
     // The status label stands on the line of the status and output panels

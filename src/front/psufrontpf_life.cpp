@@ -76,6 +76,8 @@ void TPsuFrontpF::FormCreate()
     ShowMeasurement(true, 0);
     front::ClearMainStatistics(TickCount64());
     front::ClearDmmStatistics();
+    // Nor is it a report of an instrument to the multimeter panel.
+    m_dmmPanelReported = false;
 
     SetVoltage = 1.0;
     SetCurrent = 0.1;

@@ -10,11 +10,11 @@
 #include "front/widgetprops.h"
 #include "graph/qograf.h"
 #include "link/publishedreadings.h"
+#include "platform/eventpump.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 #include "recording/qosavethu.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
@@ -189,7 +189,7 @@ void TPsuFrontpF::SyncDmmZero()
 // takes n + 1 passes.
 void TPsuFrontpF::CountdownPass(int code, qint64 passesLeft, int sleepMs)
 {
-    QCoreApplication::processEvents();
+    PumpEvents();
     SleepMs(sleepMs);
     // A count below 0 is treated as 0, so that it cannot run on for ever.
     if (passesLeft > 0) {

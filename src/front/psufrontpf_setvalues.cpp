@@ -10,10 +10,10 @@
 #include "front/qofront.h"
 #include "front/setvalues.h"
 #include "front/widgetprops.h"
+#include "platform/eventpump.h"
 #include "platform/numtext.h"
 #include "platform/tickclock.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -283,9 +283,9 @@ void TPsuFrontpF::ApplyOutputState()
         } else {
             StatPaused = true;
         }
-        QCoreApplication::processEvents();
+        PumpEvents();
         SleepMs(3);
-        QCoreApplication::processEvents();
+        PumpEvents();
     }
     ApplySetValues(false);
     if (ProgramRunning && !OutputShownOn)

@@ -29,6 +29,10 @@ QString FileNameOf(const QString& path)
 // Made at first use; each show of the window sends them back to DataDir.
 QFileDialog* TPsuFrontpF::TimingDialog(bool save)
 {
+    // On a new account the folder is not there yet, and a dialog sent to a
+    // missing folder starts in the working folder instead, where a program
+    // could be saved unnoticed.
+    QDir().mkpath(DataDir);
     QFileDialog*& dialog = save ? SaveDialog1 : OpenDialog1;
     if (!dialog) {
         dialog = new QFileDialog(this);

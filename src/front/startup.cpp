@@ -9,6 +9,7 @@
 #include "graph/ngraff.h"
 #include "link/qonet.h"
 #include "platform/cmdline.h"
+#include "platform/eventpump.h"
 #include "platform/numtext.h"
 #include "platform/termsignal.h"
 #include "recording/qosavethu.h"
@@ -138,28 +139,47 @@ void DestroyStartupWindows()
     delete PsuFrontpF;
 }
 
-int RunStartup()
+namespace {
+
+// Asked from outside to end, the program ends as at the end of the desktop
+// session: the link is disconnected, its readings written, without the
+// question a user gets on closing the window.
+void EndOnRequest()
 {
-    CreateStartupWindows();
-    FinishStartup();
-    // Asked from outside to end (TERM at the system's shutdown, Ctrl+C or the
-    // closing of the starting terminal), the program ends as at the end of
-    // the desktop session: the link is disconnected, its readings written,
-    // without the question a user gets on closing the window. Installed only
-    // now, so that it acts inside the loop.
-    TermSignalNotifier termSignal;
-    QObject::connect(&termSignal, &TermSignalNotifier::terminateRequested, [] {
-        if (PsuFrontpF)
-            PsuFrontpF->AppEndSession();
-        QCoreApplication::quit();
-    });
-    const int code = QApplication::exec();
+    if (PsuFrontpF)
+        PsuFrontpF->AppEndSession();
+    QCoreApplication::quit();
+}
+
+void WaitForTheLastWork()
+{
     // A link thread still ending hands its last lines to the windows and must
     // not outlive the application object.
     WaitForLinkThreadsToEnd(5000);
     // The save of the disconnection may still be writing; its rows would be
     // lost with the process.
     WaitForWriterToEnd(10000);
+}
+
+} // namespace
+
+int RunStartup()
+{
+    // The display gone (a logout, a dropped remote display, a crashed X
+    // server), the toolkit ends the process as soon as the watch returns:
+    // the whole end runs inside it.
+    WatchDisplayLoss([] {
+        EndOnRequest();
+        WaitForTheLastWork();
+    });
+    CreateStartupWindows();
+    FinishStartup();
+    // TERM at the system's shutdown, Ctrl+C, Ctrl+\ or the closing of the
+    // starting terminal. Installed only now, so that it acts inside the loop.
+    TermSignalNotifier termSignal;
+    QObject::connect(&termSignal, &TermSignalNotifier::terminateRequested, EndOnRequest);
+    const int code = QApplication::exec();
+    WaitForTheLastWork();
     DestroyStartupWindows();
     return code;
 }

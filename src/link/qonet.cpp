@@ -3,9 +3,8 @@
 #include "foundation/qocommon.h"
 #include "link/clnttcpth.h"
 #include "link/replytext.h"
+#include "platform/eventpump.h"
 #include "platform/tickclock.h"
-
-#include <QCoreApplication>
 
 std::shared_ptr<TClntTcpTh> ClientThread;
 std::atomic<qint32> BaudRate{0};
@@ -103,7 +102,7 @@ bool WaitForLinkThreadsToEnd(int timeoutMs)
     // so it keeps processing events while it waits.
     const qint64 deadline = TickCount64() + timeoutMs;
     while (LinkThreadsAlive() > 0 && TickCount64() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        PumpEvents(QEventLoop::AllEvents, 10);
         SleepMs(1);
     }
     return LinkThreadsAlive() == 0;

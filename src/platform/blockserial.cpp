@@ -64,6 +64,7 @@ struct BlockSerial::Impl {
     bool convertLineEnd = false;
     int lastError = 0;
     std::string lockPath; // the lock file we hold, empty when none
+    QString lockTrouble;  // what was wrong with the lock file, for ErrLockFile
     // Received bytes; those before head are already taken. Lines are taken
     // by moving head, and the taken part is dropped only once it outweighs
     // the rest, so a burst of many short lines costs no copy per line.
@@ -264,7 +265,7 @@ void BlockSerial::Connect(const QString& device)
     const QByteArray path = device.toLocal8Bit();
     if (d->linuxLock) {
         const std::string lock = SerialLockPath(device);
-        const int err = TakeSerialLock(lock);
+        const int err = TakeSerialLock(lock, d->lockTrouble);
         if (err != 0) {
             d->lastError = err;
             return;
@@ -501,7 +502,12 @@ bool BlockSerial::isOpen() const { return d->fd >= 0; }
 
 int BlockSerial::LastError() const { return d->lastError; }
 
-QString BlockSerial::LastErrorDesc() const { return GetErrorDesc(d->lastError); }
+QString BlockSerial::LastErrorDesc() const
+{
+    if (d->lastError == ErrLockFile && !d->lockTrouble.isEmpty())
+        return d->lockTrouble;
+    return GetErrorDesc(d->lastError);
+}
 
 QString BlockSerial::GetErrorDesc(int code)
 {
@@ -520,6 +526,7 @@ QString BlockSerial::GetErrorDesc(int code)
     case ErrRxOverflow: return QStringLiteral("Receive Queue overflow");
     case ErrParity: return QStringLiteral("Receive Parity Error");
     case ErrTxFull: return QStringLiteral("Tranceive Queue is full");
+    case ErrLockFile: return QStringLiteral("Unusable lock file");
     default: break;
     }
     return SysErrorMessage(code);

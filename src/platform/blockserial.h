@@ -24,6 +24,10 @@ public:
         ErrRxOverflow = 10001,     // "Receive Queue overflow"
         ErrParity = 10002,         // "Receive Parity Error"
         ErrTxFull = 10003,         // "Tranceive Queue is full"
+        // The lock file cannot be used: something other than a regular file
+        // is in its place, or the system refused it. LastErrorDesc says
+        // what, naming the lock file.
+        ErrLockFile = 10004, // "Unusable lock file"
     };
 
     static constexpr int SendTimeoutMs = 1000;
@@ -38,7 +42,8 @@ public:
     // on Connect, holding our PID as ten characters and a line feed. A lock
     // held by a live process (another port of this process included) refuses
     // the port with ErrPortOwned; a stale one (its process is gone, or it
-    // holds no PID) is taken over. The lock is removed on close.
+    // holds no PID) is taken over; anything at its place that is no regular
+    // file refuses it with ErrLockFile. The lock is removed on close.
     void setLinuxLock(bool on);
     bool linuxLock() const;
     // Where lock files live, /var/lock unless changed (tests use a folder of
@@ -94,6 +99,8 @@ public:
     bool isOpen() const;
 
     int LastError() const;
+    // GetErrorDesc of LastError, but for ErrLockFile the words of what went
+    // wrong with the lock file.
     QString LastErrorDesc() const;
     // The text for any code: the table above, "OK" for 0, strerror otherwise.
     static QString GetErrorDesc(int code);

@@ -3,6 +3,7 @@ target_sources(ampdesk_core PRIVATE
   platform/cmdline.cpp
   platform/datetime.cpp
   platform/desktopdpi.cpp
+  platform/eventpump.cpp
   platform/glyphset.cpp
   platform/guicall.cpp
   platform/inifile.cpp

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int SignalCount = 3;
-const int EndSignals[SignalCount] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int SignalCount = 5;
+const int EndSignals[SignalCount] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE};
 // The actions the notifier replaced, given back when it goes.
 struct sigaction formerActions[SignalCount];
 bool installed[SignalCount] = {};
@@ -20,18 +20,39 @@ bool installed[SignalCount] = {};
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t endRequested = 0;
 
-void onEndSignal(int signal)
+// The signal stays blocked until the handler returns; then its default
+// action ends the process.
+void endByDefaultAction(int signal)
 {
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+// A PIPE that a write of this process raised names this process as its
+// sender; one that another process sent names that one.
+bool sentByAnotherProcess(const siginfo_t* info)
+{
+    return info && info->si_code <= 0 && info->si_pid != ::getpid();
+}
+
+// Until a notifier takes PIPE over.
+void onPipeSignal(int signal, siginfo_t* info, void*)
+{
+    if (sentByAnotherProcess(info))
+        endByDefaultAction(signal);
+}
+
+void onEndSignal(int signal, siginfo_t* info, void*)
+{
+    // The write that raised it fails with EPIPE and says so itself.
+    if (signal == SIGPIPE && !sentByAnotherProcess(info))
+        return;
     if (endRequested) {
-        if (signal == SIGHUP)
-            return;
-        // The signal stays blocked until the handler returns; then its
-        // default action ends the process.
-        struct sigaction standard = {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        ::sigaction(signal, &standard, nullptr);
-        ::raise(signal);
+        if (signal != SIGHUP)
+            endByDefaultAction(signal);
         return;
     }
     endRequested = 1;
@@ -46,7 +67,7 @@ void onEndSignal(int signal)
 TermSignalNotifier::TermSignalNotifier(QObject* parent) : QObject(parent)
 {
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("TERM, INT and HUP will end the program at once: no pipe for them");
+        qWarning("TERM, INT, HUP and QUIT will end the program at once: no pipe for them");
         return;
     }
     endRequested = 0;
@@ -54,16 +75,17 @@ TermSignalNotifier::TermSignalNotifier(QObject* parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &TermSignalNotifier::readSignal);
 
     struct sigaction action = {};
-    action.sa_handler = onEndSignal;
+    action.sa_sigaction = onEndSignal;
     // The end signals wait for each other's handler, so that two at once are
     // still a first and a second.
     sigemptyset(&action.sa_mask);
     for (const int signal : EndSignals)
         sigaddset(&action.sa_mask, signal);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     for (int i = 0; i < SignalCount; ++i) {
         installed[i] = ::sigaction(EndSignals[i], nullptr, &formerActions[i]) == 0
-                       && formerActions[i].sa_handler != SIG_IGN
+                       && !((formerActions[i].sa_flags & SA_SIGINFO) == 0
+                            && formerActions[i].sa_handler == SIG_IGN)
                        && ::sigaction(EndSignals[i], &action, nullptr) == 0;
     }
 }
@@ -89,6 +111,21 @@ void TermSignalNotifier::readSignal()
     while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
     }
     emit terminateRequested();
+}
+
+void KeepRunningOnBrokenPipes()
+{
+    struct sigaction former = {};
+    if (::sigaction(SIGPIPE, nullptr, &former) != 0
+        || ((former.sa_flags & SA_SIGINFO) == 0 && former.sa_handler == SIG_IGN))
+        return;
+    // A handler rather than ignoring the signal: programs started from here
+    // get the default action back, where an ignored PIPE would be inherited.
+    struct sigaction action = {};
+    action.sa_sigaction = onPipeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 void IgnoreFileSizeSignal()

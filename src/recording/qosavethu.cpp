@@ -2,6 +2,7 @@
 
 #include "foundation/msgwu.h"
 #include "foundation/qopaths.h"
+#include "platform/eventpump.h"
 #include "platform/numtext.h"
 #include "platform/syserror.h"
 #include "platform/textfile.h"
@@ -273,7 +274,7 @@ bool WaitForWriterToEnd(int timeoutMs)
     while ((WriterBusy || !WaitingSaves.empty()) && TickCount64() < deadline) {
         StartWaitingSave();
         // A writer may be waiting for its warning box, which needs the loop.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        PumpEvents(QEventLoop::AllEvents, 10);
         SleepMs(1);
     }
     return !WriterBusy && WaitingSaves.empty();

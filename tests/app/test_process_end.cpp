@@ -1,7 +1,8 @@
 // The built program, connected and logging every reading with the port lock
-// on, asked to end in the ways a user or the system asks: Ctrl+C in its
-// terminal, the terminal closed, TERM; and a file-size limit put on it while
-// it runs.
+// on, asked to end in the ways a user or the system asks: Ctrl+C or Ctrl+\ in
+// its terminal, the terminal closed, TERM, QUIT, PIPE; its display going
+// away; its standard output read by nobody; and a file-size limit put on it
+// while it runs.
 #include "fakepsu/fakepsu.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -57,6 +59,9 @@ public:
     }
 
     bool hasTerminal() const { return !m_slaveName.isEmpty(); }
+    // Standard output becomes a pipe whose reader has already ended, as in
+    // "ampdesk | true".
+    void setStdoutWithoutReader() { m_stdoutWithoutReader = true; }
     void pressCtrlC() { [[maybe_unused]] const ssize_t n = ::write(m_master, "\x03", 1); }
     void closeTerminal()
     {
@@ -69,10 +74,16 @@ public:
 protected:
     void setupChildProcess() override
     {
-        // Whatever this test runner ignores, INT and HUP act as in a
+        // Whatever this test runner ignores, the signals act as in a
         // terminal's foreground job.
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
+        for (const int number : {SIGINT, SIGHUP, SIGQUIT, SIGPIPE})
+            ::signal(number, SIG_DFL);
+        int output[2];
+        if (m_stdoutWithoutReader && ::pipe(output) == 0) {
+            ::close(output[0]);
+            ::dup2(output[1], STDOUT_FILENO);
+            ::close(output[1]);
+        }
         ::setsid();
         const int slave = ::open(m_slaveName.constData(), O_RDWR);
         if (slave >= 0) {
@@ -85,6 +96,41 @@ protected:
 private:
     int m_master = -1;
     QByteArray m_slaveName;
+    bool m_stdoutWithoutReader = false;
+};
+
+// An X server of the test's own, on a display number it picks itself.
+struct XServer {
+    QProcess process;
+    QString display;
+
+    ~XServer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    void start()
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            << "no Xvfb (scripts/test installs it)";
+        // -displayfd writes the number of the display it took.
+        process.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                               "-nolisten", "tcp"});
+        ASSERT_TRUE(process.waitForStarted(60000));
+        QByteArray number;
+        QElapsedTimer wait;
+        wait.start();
+        while (!number.contains('\n') && process.state() == QProcess::Running
+               && wait.elapsed() < 60000) {
+            process.waitForReadyRead(100);
+            number += process.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << process.readAllStandardError().toStdString();
+        display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
 };
 
 // One program run against its own simulated instrument, in a home of its own
@@ -95,6 +141,8 @@ struct LoggingRun {
     QTemporaryDir home;
     TerminalProcess process;
     QElapsedTimer sinceStart;
+    // The X display to run on; without one the program runs offscreen.
+    QString display;
 
     QString lockFile() const
     {
@@ -143,7 +191,12 @@ struct LoggingRun {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
         env.insert(QStringLiteral("HOME"), home.path());
         process.setProcessEnvironment(env);
         sinceStart.start();
@@ -167,6 +220,20 @@ struct LoggingRun {
     }
 };
 
+// What a run left behind once it ended: the instrument back in local
+// control, no lock file, and one measurement file with rows.
+void ExpectAnOrderlyEnd(const LoggingRun& run, const char* name)
+{
+    EXPECT_EQ(run.psu.countReceived(QStringLiteral("SYST:LOC")), 1);
+    EXPECT_FALSE(QFile::exists(run.lockFile()));
+    const QStringList files = run.measurementFiles();
+    ASSERT_EQ(files.size(), 1);
+    const int rows = LoggingRun::rows(files.first());
+    std::printf("%s: exit code %d, %d rows kept, %d measurement queries\n", name,
+                run.process.exitCode(), rows, run.readings());
+    EXPECT_GT(rows, 0);
+}
+
 struct EndCase {
     const char* name;
     void (*ask)(TerminalProcess&);
@@ -183,6 +250,8 @@ const EndCase EndCases[] = {
     {"Interrupt", [](TerminalProcess& p) { p.signal(SIGINT); }},
     {"HangUp", [](TerminalProcess& p) { p.signal(SIGHUP); }},
     {"Terminate", [](TerminalProcess& p) { p.signal(SIGTERM); }},
+    {"Quit", [](TerminalProcess& p) { p.signal(SIGQUIT); }},
+    {"PipeSignal", [](TerminalProcess& p) { p.signal(SIGPIPE); }},
 };
 
 class EndRequestTest : public ::testing::TestWithParam<EndCase> {};
@@ -200,23 +269,74 @@ TEST_P(EndRequestTest, DisconnectsWritesTheReadingsAndRemovesTheLock)
 
     GetParam().ask(run.process);
     ASSERT_TRUE(run.process.waitForFinished(60000)) << "did not end";
-    const int readings = run.readings();
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.process.exitCode(), 0) << run.process.readAllStandardError().toStdString();
-    EXPECT_EQ(run.psu.countReceived(QStringLiteral("SYST:LOC")), 1);
-    EXPECT_FALSE(QFile::exists(run.lockFile()));
-    const QStringList files = run.measurementFiles();
-    ASSERT_EQ(files.size(), 1);
-    const int rows = LoggingRun::rows(files.first());
-    std::printf("%s: exit code %d, %d rows kept, %d measurement queries\n", GetParam().name,
-                run.process.exitCode(), rows, readings);
-    EXPECT_GT(rows, 0);
+    ExpectAnOrderlyEnd(run, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndRequestTest, ::testing::ValuesIn(EndCases),
                          [](const ::testing::TestParamInfo<EndCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Standard output read by nobody (the program piped into one that has
+// ended): the line the program writes at its start fails, and the program
+// goes on, connected and logging, until it is asked to end.
+TEST(ClosedStandardOutputTest, IsNoReasonToEnd)
+{
+    LoggingRun run;
+    run.process.setStdoutWithoutReader();
+    run.start();
+    ASSERT_FALSE(HasFailure());
+    run.waitUntilReadingsAreDue();
+    ASSERT_FALSE(HasFailure()) << "exit status " << run.process.exitStatus() << " code "
+                               << run.process.exitCode();
+
+    run.process.signal(SIGTERM);
+    ASSERT_TRUE(run.process.waitForFinished(60000)) << "did not end";
+    EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process.exitCode(), 0) << run.process.readAllStandardError().toStdString();
+    ExpectAnOrderlyEnd(run, "ClosedStandardOutput");
+}
+
+// The help and the version end with exit code 0 whether or not their text
+// could be written.
+TEST(ClosedStandardOutputTest, HelpAndVersionStillEndWithZero)
+{
+    for (const char* request : {"-v", "?"}) {
+        SCOPED_TRACE(request);
+        TerminalProcess process;
+        process.setStdoutWithoutReader();
+        process.start(Program, {QString::fromLatin1(request)});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+}
+
+// The X server goes away under the running program (a logout, a dropped
+// remote display, a crash): the toolkit ends the process with exit code 1,
+// but only after the program's own end has run.
+TEST(DisplayGoneTest, EndsAsAskedToEnd)
+{
+    XServer x;
+    x.start();
+    ASSERT_FALSE(HasFailure());
+    LoggingRun run;
+    run.display = x.display;
+    run.start();
+    ASSERT_FALSE(HasFailure());
+    run.waitUntilReadingsAreDue();
+    ASSERT_FALSE(HasFailure());
+
+    x.process.kill();
+    ASSERT_TRUE(run.process.waitForFinished(60000)) << "did not end";
+    const QByteArray errors = run.process.readAllStandardError();
+    EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("The X11 connection broke")) << errors.toStdString();
+    ExpectAnOrderlyEnd(run, "DisplayGone");
+}
 
 // A file-size limit put on the running program (as prlimit --fsize does)
 // below the size of its measurement file: the write at the end fails and is

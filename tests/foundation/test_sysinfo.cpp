@@ -120,6 +120,32 @@ TEST_F(SysInfoTest, ReadFirstLineDropsNulsAndStopsAtTheLineEnd)
     EXPECT_EQ(ReadFirstLine(Fixtures + QStringLiteral("/no-such-file")), QString());
 }
 
+// A device tree keeps its strings NUL-separated: every NUL goes, wherever it
+// stands in the line, and nothing after one is lost.
+TEST_F(SysInfoTest, ReadFirstLineKeepsWhatFollowsANul)
+{
+    const struct {
+        QByteArray bytes;
+        const char* line;
+    } cases[] = {
+        {QByteArray("Board\0Rev 1.2\0", 14), "BoardRev 1.2"},
+        {QByteArray("\0\0Board\0\nsecond\0line\n", 21), "Board"},
+        {QByteArray("A\0B\r\nC", 6), "AB"},
+        {QByteArray("\0", 1), ""},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("model"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(ReadFirstLine(path), QString::fromUtf8(c.line));
+    }
+}
+
 TEST(SysInfoEnvironment, DesktopAndSessionFromTheEnvironment)
 {
     const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");

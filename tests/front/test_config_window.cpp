@@ -227,8 +227,12 @@ TEST_F(ConfigWindowTest, SaveWritesWhatTheWindowsHold)
     psucomf->porte->setText(QStringLiteral("57600"));
     psucomf->autoconnectmn->setChecked(true);
     window->cur_filter_mn->setChecked(true);
-    window->dmmFuncRG->setItemIndex(2);
+    // The multimeter reports current DC in auto range.
+    DmmFunctionShown = 2;
+    DmmValueShown = 0.25;
     DmmAutoShown = true;
+    window->ShowMeasurement(true, 85);
+    ASSERT_EQ(window->dmmFuncRG->itemIndex(), 2);
     SaveMeasEvery = 60;
     DefaultWatt = 1.001;
     InitString[2] = QStringLiteral("*CLS");
@@ -241,7 +245,7 @@ TEST_F(ConfigWindowTest, SaveWritesWhatTheWindowsHold)
     for (const char* line : {"[Device]\nAddress=/dev/ttyACM1\nPort=57600\n", "\nCurrentFilter=1\n",
                              "\nConnectAutomatically=1\n", "\nSaveMeasEvery=60\n",
                              "\nDmmSetAuto=1\nDmmSetFunc=2\nDmmSetRange=-1\n",
-                             "\nInitString2=*CLS\n", "\nDefaultWatt=1000\n"})
+                             "\nInitString2=*CLS\n", "\nDefaultWatt=1001\n"})
         EXPECT_TRUE(bytes.contains(line)) << line << "\n" << bytes.toStdString();
 }
 
@@ -251,11 +255,8 @@ TEST_F(ConfigWindowTest, SavedFromTheDefaultsTheFileEndsWithTheGridsProgram)
 {
     window->LoadConfiguration();
     window->SaveConfiguration();
-    // The function group shows the first function from the start.
-    QByteArray device = DefaultDeviceBytes;
-    device.replace("DmmSetFunc=-1", "DmmSetFunc=0");
     EXPECT_EQ(ReadFileBytes(IniPath()).toStdString(),
-              (device + "\n" + DefaultProgramBytes(MonospaceFont.toUtf8())
+              (DefaultDeviceBytes + "\n" + DefaultProgramBytes(MonospaceFont.toUtf8())
                + "\n[Curve]\n"
                  "Duration001=5\nVolt001=5000\nAmpe001=10\n"
                  "Duration002=4\nVolt002=4000\nAmpe002=10\n"
@@ -328,6 +329,39 @@ TEST_F(ConfigWindowTest, AFailedSaveShowsPathAndReason)
     EXPECT_TRUE(answer.text.contains(QString::fromUtf8(std::strerror(EISDIR))))
         << answer.text.toStdString();
     EXPECT_EQ(window->frontstb->currentMessage(), QStringLiteral("before"));
+}
+
+// Without a multimeter model the panel holds no instrument's settings: a
+// load and a save keep the settings to restore, and DefaultWatt, as the
+// file has them. Once an instrument has reported, the panel's go.
+TEST_F(ConfigWindowTest, TheSettingsToRestoreStayUntilAMultimeterReports)
+{
+    QDir().mkpath(ConfigDir);
+    WriteFileBytes(IniPath(), "[Device]\n"
+                              "RestoreDMMSettings=1\n"
+                              "DmmSetAuto=1\n"
+                              "DmmSetFunc=3\n"
+                              "DmmSetRange=2\n"
+                              "\n"
+                              "[Program]\n"
+                              "DefaultWatt=4007\n");
+    window->LoadConfiguration();
+    window->SaveConfiguration();
+    QByteArray bytes = ReadFileBytes(IniPath());
+    for (const char* line : {"\nRestoreDMMSettings=1\nDmmSetAuto=1\nDmmSetFunc=3\nDmmSetRange=2\n",
+                             "\nDefaultWatt=4007\n"})
+        EXPECT_TRUE(bytes.contains(line)) << line << "\n" << bytes.toStdString();
+
+    // Resistance in the 20k range, manual.
+    DmmFunctionShown = 4;
+    DmmRangeShown = 20000;
+    DmmValueShown = 9876;
+    DmmAutoShown = false;
+    window->ShowMeasurement(true, 85);
+    window->SaveConfiguration();
+    bytes = ReadFileBytes(IniPath());
+    EXPECT_TRUE(bytes.contains("\nDmmSetAuto=0\nDmmSetFunc=4\nDmmSetRange=3\n"))
+        << bytes.toStdString();
 }
 
 } // namespace

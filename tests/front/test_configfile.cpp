@@ -123,8 +123,8 @@ TEST_F(ConfigFileTest, ValuesOfTheWrongKindReadAsTheirDefaults)
     EXPECT_EQ(v.displaysFontSize, 40);
 }
 
-// DefaultWatt is kept in thousandths and written truncated; coefficients keep
-// 15 significant digits through a save and a load.
+// DefaultWatt is kept in thousandths and written to the nearest one;
+// coefficients keep 15 significant digits through a save and a load.
 TEST_F(ConfigFileTest, DefaultWattAndCoefficientsThroughSaveAndLoad)
 {
     struct Case {
@@ -133,9 +133,9 @@ TEST_F(ConfigFileTest, DefaultWattAndCoefficientsThroughSaveAndLoad)
     };
     const Case cases[] = {
         {0.001 * 1234, "DefaultWatt=1234\n"}, // as a file's 1234 reads
-        {1.001, "DefaultWatt=1000\n"},        // 1.001 x 1000 is 1000.9999999999999
+        {1.001, "DefaultWatt=1001\n"},        // 1.001 x 1000 is 1000.9999999999999
         {-1.0, "DefaultWatt=-1000\n"},
-        {-0.0005, "DefaultWatt=0\n"},
+        {-0.0005, "DefaultWatt=-1\n"},       // halves away from zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watt);
@@ -151,12 +151,18 @@ TEST_F(ConfigFileTest, DefaultWattAndCoefficientsThroughSaveAndLoad)
         EXPECT_EQ(back.thermCoefA, 1.23456789012345e-3);
         EXPECT_EQ(back.thermCoefC, -9.87654321098765e-8);
     }
-    WriteFileBytes(Path(), "[Program]\nDefaultWatt=1234\n");
-    IniFile ini(Path());
-    const ConfigValues read = ReadConfigValues(ini, Defaults());
-    WriteConfigValues(ini, read);
-    ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_TRUE(ReadFileBytes(Path()).contains("\nDefaultWatt=1234\n"));
+    // A load and a save keep what the file holds (0.001 x 4007 x 1000 is
+    // 4006.9999999999995).
+    for (const QByteArray stored : {"1234", "4007", "-4007", "1"}) {
+        SCOPED_TRACE(stored.toStdString());
+        WriteFileBytes(Path(), "[Program]\nDefaultWatt=" + stored + "\n");
+        IniFile ini(Path());
+        const ConfigValues read = ReadConfigValues(ini, Defaults());
+        WriteConfigValues(ini, read);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_TRUE(ReadFileBytes(Path()).contains("\nDefaultWatt=" + stored + "\n"))
+            << ReadFileBytes(Path()).toStdString();
+    }
 }
 
 TEST(MonospaceFont, TheLastCandidateTheSystemHasWins)

@@ -9,8 +9,13 @@
 
 #include <QAction>
 #include <QStatusBar>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -41,6 +46,9 @@ TEST(ConnectFailureText, NamesTheDeviceWhatHappenedAndTheReason)
          " /home/me/notes.txt is no serial port (Inappropriate ioctl for device)"},
         {EIO, "/dev/ttyUSB0", "Input/output error",
          " /dev/ttyUSB0 cannot be opened (Input/output error)"},
+        {BlockSerial::ErrLockFile, "/dev/ttyUSB0",
+         "Lock file /var/lock/LCK..ttyUSB0 is a FIFO",
+         " /dev/ttyUSB0 cannot be locked (Lock file /var/lock/LCK..ttyUSB0 is a FIFO)"},
         {ENOENT, "", "No such file or directory", " No device given (No such file or directory)"},
     };
     for (const FailureCase& c : cases) {
@@ -115,6 +123,44 @@ TEST_F(ConnectFailureTest, ADeviceInUseIsToldInWords)
 
     EXPECT_EQ(window->timerinfMN->text(), "Error: 9991");
     EXPECT_EQ(Status(), " " + fake->devicePath() + " is busy (Port owned by other process)");
+}
+
+// A FIFO in the lock file's place, as anyone may make in the lock folder:
+// the attempt ends at once with words that name the lock file, the
+// instrument hears nothing, and the FIFO stays for its owner.
+TEST_F(ConnectFailureTest, AFifoAtTheLockFileIsToldInWordsAndHangsNothing)
+{
+    fake = std::make_unique<FakePsu>(FakePsuOptions());
+    ASSERT_TRUE(fake->start());
+    const QString lock =
+        locks.filePath(QStringLiteral("LCK..") + QFileInfo(fake->devicePath()).fileName());
+    const QByteArray lockBytes = QFile::encodeName(lock);
+    ASSERT_EQ(::mkfifo(lockBytes.constData(), 0644), 0);
+    LinuxLockPort = true;
+
+    comm->hoste->clear();
+    QTest::keyClicks(comm->hoste, fake->devicePath());
+    window->connectmi->trigger();
+    const bool ended = WaitUntil(
+        [&] { return window->timerinfMN->text().startsWith("Error: "); }, LinkTimeoutMs);
+    if (!ended) {
+        // Let a link waiting at the FIFO go, so that the test can end.
+        const int writer = ::open(lockBytes.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    ASSERT_TRUE(ended) << "the link waited at the lock file: "
+                       << window->connectmi->text().toStdString();
+
+    EXPECT_EQ(window->timerinfMN->text(), "Error: 10004");
+    EXPECT_EQ(Status().toStdString(), (" " + fake->devicePath() + " cannot be locked (Lock file "
+                                       + lock + " is a FIFO)")
+                                          .toStdString());
+    EXPECT_EQ(window->connectmi->text(), "&Connect !");
+    EXPECT_EQ(fake->received(), QStringList());
+    struct stat st {};
+    ASSERT_EQ(::lstat(lockBytes.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

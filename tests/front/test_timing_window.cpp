@@ -366,3 +366,22 @@ TEST_F(TimingWindowTest, FilesThatCannotBeReadOrWrittenAreReported)
 }
 
 } // namespace
+
+// On a new account the data folder does not exist yet: both dialogs make it
+// and start there, not in the working folder, where a program could be
+// saved unnoticed.
+TEST_F(TimingWindowTest, OnANewAccountTheDialogsMakeTheDataFolderAndStartThere)
+{
+    ASSERT_FALSE(QDir(DataDir).exists());
+    const std::pair<void (TPsuFrontpF::*)(), const char*> commands[] = {
+        {&TPsuFrontpF::saveasmnClick, "save as"}, {&TPsuFrontpF::readtimingmnClick, "load"}};
+    for (const auto& [command, name] : commands) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QDir(DataDir).removeRecursively());
+        FileDialogAnswer cancel{QString()};
+        (window.get()->*command)();
+        ASSERT_TRUE(cancel.seen);
+        EXPECT_TRUE(QDir(DataDir).exists());
+        EXPECT_EQ(cancel.folder, QDir(DataDir).absolutePath());
+    }
+}

@@ -1,6 +1,7 @@
 // The serial port against a raw pseudo-terminal pair: the test plays the
 // device on the master side.
 #include "platform/blockserial.h"
+#include "platform/seriallock.h"
 #include "support/testhelpers.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -565,6 +568,86 @@ TEST_F(SerialLockFile, LiveOwnerRefusesTheStaleOneIsTakenOver)
             EXPECT_FALSE(QFile::exists(lockPath));
         }
     }
+}
+
+// Anyone may put anything at a lock file's place. Only a regular file with
+// a live PID counts as another program's lock; anything else refuses the
+// port in words that name the lock file and is left as it is, and nothing
+// there can keep the open waiting (a FIFO opened for reading waits for a
+// writer).
+TEST_F(SerialLockFile, WhatIsNoRegularFileRefusesThePortAndHangsNothing)
+{
+    const QByteArray lock = QFile::encodeName(lockPath);
+    QFile target(dir.filePath(QStringLiteral("target")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(pidText(::getppid()));
+    target.close();
+    const QByteArray targetPath = QFile::encodeName(target.fileName());
+
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        mode_t type;
+        QString says;
+    } cases[] = {
+        {"FIFO", [&] { return ::mkfifo(lock.constData(), 0644) == 0; }, S_IFIFO,
+         " is a FIFO"},
+        {"dangling symbolic link",
+         [&] { return ::symlink(QFile::encodeName(dir.filePath("nowhere")).constData(),
+                                lock.constData()) == 0; },
+         S_IFLNK, " is a symbolic link"},
+        {"symbolic link to a live lock",
+         [&] { return ::symlink(targetPath.constData(), lock.constData()) == 0; }, S_IFLNK,
+         " is a symbolic link"},
+        {"directory", [&] { return ::mkdir(lock.constData(), 0755) == 0; }, S_IFDIR,
+         " is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.make()) << std::strerror(errno);
+        auto port = std::make_shared<BlockSerial>();
+        port->setLinuxLock(true);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([port, done, path = pty.path] {
+            port->Connect(path);
+            *done = true;
+        }).detach();
+        QElapsedTimer waited;
+        waited.start();
+        while (!*done && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!*done) {
+            // Let a reader waiting in open() go, so that the test can end.
+            const int writer = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            while (!*done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ADD_FAILURE() << "the open waited at the lock file";
+        }
+        EXPECT_EQ(port->LastError(), BlockSerial::ErrLockFile);
+        EXPECT_EQ(port->LastErrorDesc().toStdString(),
+                  ("Lock file " + lockPath + c.says).toStdString());
+        EXPECT_FALSE(port->isOpen());
+        struct stat st {};
+        ASSERT_EQ(::lstat(lock.constData(), &st), 0) << "the entry was removed";
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        if (c.type == S_IFDIR)
+            ASSERT_EQ(::rmdir(lock.constData()), 0);
+        else
+            ASSERT_EQ(::unlink(lock.constData()), 0);
+    }
+    EXPECT_EQ(BlockSerial::GetErrorDesc(BlockSerial::ErrLockFile), "Unusable lock file");
+
+    // A lock folder that is not there names the lock file too, not the
+    // device, which is there.
+    BlockSerial::setLockDirectory(dir.filePath(QStringLiteral("no-such-folder")));
+    BlockSerial port;
+    port.setLinuxLock(true);
+    port.Connect(pty.path);
+    EXPECT_EQ(port.LastError(), BlockSerial::ErrLockFile);
+    EXPECT_EQ(port.LastErrorDesc().toStdString(),
+              "Lock file " + SerialLockPath(pty.path) + ": " + SystemText(ENOENT).toStdString());
 }
 
 } // namespace
