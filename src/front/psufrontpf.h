@@ -259,6 +259,8 @@ private:
     void SetUpStepGrid();
     int CurrentStepRow() const;
     void RenumberSteps();
+    void ShowTotalTime();
+    bool RefusedWhileRunning();
     void MakeProgramConnections();
     void MakeAboutConnections();
     void RunProgramEvaluation(bool restart);

@@ -120,16 +120,29 @@ void TPsuFrontpF::vacurvesgValidateEntry(int column, int row)
     if (!TakeCellText(step, column, GridCell(vacurvesg, column, row)))
         return;
     SetGridCell(vacurvesg, column, row, StepCellText(step, column));
+    ShowTotalTime();
+}
+
+void TPsuFrontpF::ShowTotalTime()
+{
     const int lastRow = GridRowCount(vacurvesg) - 1;
     tottimel->setText(DurationToStr(ClampedSeconds(DurationSum(StepTable, 1, lastRow))));
 }
 
+// True, with the reason in the status bar, while a program runs: its table
+// is not changed under it.
+bool TPsuFrontpF::RefusedWhileRunning()
+{
+    if (!ProgramRunning)
+        return false;
+    frontstb->showMessage(QStringLiteral(" Disabled while program running..."));
+    return true;
+}
+
 void TPsuFrontpF::vacurvesgDblClick()
 {
-    if (ProgramRunning) {
-        frontstb->showMessage(QStringLiteral(" Disabled while program running..."));
+    if (RefusedWhileRunning())
         return;
-    }
     if (Tag(connectmi) != 1) {
         frontstb->showMessage(QStringLiteral(" Not Connected! "));
         return;
@@ -175,8 +188,14 @@ void TPsuFrontpF::RenumberSteps()
     }
 }
 
+// The row buttons change the table only while no program runs: a row put in
+// or taken out under a running program moves the steps past its clock, so
+// that one is skipped or cut short (an empty row counts as -3 s). Cell edits
+// wait for the same reason.
 void TPsuFrontpF::insertvaClick()
 {
+    if (RefusedWhileRunning())
+        return;
     const int rows = GridRowCount(vacurvesg);
     if (rows >= MaxStepGridRows)
         return;
@@ -184,20 +203,26 @@ void TPsuFrontpF::insertvaClick()
     InsertStepRow(StepTable, rows, at);
     vacurvesg->insertRow(at - 1);
     RenumberSteps();
+    ShowTotalTime();
 }
 
 void TPsuFrontpF::appendvaClick()
 {
+    if (RefusedWhileRunning())
+        return;
     const int rows = GridRowCount(vacurvesg);
     if (rows >= MaxStepGridRows)
         return;
     StepTable[rows] = EmptyStep();
     vacurvesg->insertRow(rows - 1);
     RenumberSteps();
+    ShowTotalTime();
 }
 
 void TPsuFrontpF::deletevaClick()
 {
+    if (RefusedWhileRunning())
+        return;
     const int rows = GridRowCount(vacurvesg);
     if (rows <= 1)
         return;
@@ -205,6 +230,7 @@ void TPsuFrontpF::deletevaClick()
     DeleteStepRow(StepTable, rows, at);
     vacurvesg->removeRow(at - 1);
     RenumberSteps();
+    ShowTotalTime();
 }
 
 bool TPsuFrontpF::ReadStepTable()

@@ -8,10 +8,13 @@
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
+#include "front/steptable.h"
+#include "front/widgetprops.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
+#include <QPushButton>
 
 namespace {
 
@@ -114,6 +117,37 @@ TEST_F(ProgramLinkTest, ARestartDuringASlowChangeEndsOnTheFirstStepsValues)
         EXPECT_GE(volt, 2) << shown;
         previous = volt;
     }
+}
+
+// Insert, Append and Delete wait while a program runs, each saying why: the
+// step the program's clock comes to is the one applied, none is skipped.
+TEST_F(ProgramLinkTest, RowButtonsWaitWhileAProgramRuns)
+{
+    ConnectFromMenu(FakePsuOptions());
+    LoadSteps(*window, {{10, 1, 0.1}, {10, 2, 0.1}, {10, 3, 0.1}, {10, 4, 0.1}, {10, 5, 0.1}});
+    SendMessage(CommHandle, CommMsg, cmResetProgramClock, 0);
+    window->statstopmenu->trigger();
+    ASSERT_TRUE(fake->waitForLine(SetLine(1, 0.1, true), LinkTimeoutMs));
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 25);
+    ASSERT_TRUE(fake->waitForLine(SetLine(3, 0.1, true), LinkTimeoutMs));
+    ASSERT_EQ(ActiveLine, 3);
+
+    for (QPushButton* button : {window->deleteva, window->insertva, window->appendva}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        window->frontstb->clearMessage();
+        button->click();
+        EXPECT_EQ(window->frontstb->currentMessage(),
+                  QStringLiteral(" Disabled while program running..."));
+        EXPECT_EQ(GridRowCount(window->vacurvesg), 6);
+    }
+    EXPECT_EQ(StepTable[3].Volt, 3);
+    EXPECT_EQ(window->tottimel->text(), QStringLiteral("0m 50s"));
+
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 30);
+    ASSERT_TRUE(fake->waitForLine(SetLine(4, 0.1, true), LinkTimeoutMs))
+        << SetLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ActiveLine, 4);
+    EXPECT_EQ(window->volted->text(), QStringLiteral("4.000"));
 }
 
 } // namespace

@@ -316,12 +316,15 @@ TEST_F(ProgramWindowTest, GridChangesBetweenReadingsShowAtTheNextOne)
         {"every cell cleared", [](TPsuFrontpF& w) { w.vacurvesg->clearContents(); }, asBefore},
         {"a table entry changed", [](TPsuFrontpF&) { StepTable[2].Volt = 7; },
          "Done,0m 10s,1.000,0.100|0m 17s,0m 20s,7.000,0.200|Waiting,0m 30s,3.000,0.300"},
-        // As many rows as before, each holding what the one below it held.
+        // As many rows as before, each holding what the one below it held
+        // (the row buttons wait while the program runs).
         {"the first row deleted and one appended",
          [](TPsuFrontpF& w) {
+             ProgramRunning = false;
              w.vacurvesg->setCurrentCell(0, DurationColumn);
              w.deleteva->click();
              w.appendva->click();
+             ProgramRunning = true;
          },
          "0m 7s,0m 20s,2.000,0.200|Waiting,0m 30s,3.000,0.300|Waiting,0s,0.000,0.000"},
         // The grid's rows moved without a cell written: the table stays.
