@@ -225,7 +225,10 @@ private:
     void SetBarChange(const SetSide& side);
     void SetEditWheel(const SetSide& side, int positions);
     void ApplySetValuesAs(front::SetApplication how);
+    void SendSetValuesNow();
     void ShowOutputState(bool on);
+    void FollowReportedOutput(const PublishedReading& reading);
+    void ForgetReportedOutput();
     void ShowLimitFlags(qint32 statusWord);
     void ShowStatisticsGrid(double energyWh, double chargeAh);
     void ShowValues(const front::ReadingValues& values);
@@ -263,8 +266,8 @@ private:
     bool RefusedWhileRunning();
     void MakeProgramConnections();
     void MakeAboutConnections();
-    void RunProgramEvaluation(bool restart);
-    void ActivateProgramLine(int row, bool apply, bool slow);
+    void RunProgramEvaluation(bool restart, bool takeValues);
+    void ActivateProgramLine(int row, bool apply, bool slow, bool takeValues);
     void ShowStepGrid();
     void BeginProgramRestart();
     void ApplyProgramValues();
@@ -288,6 +291,11 @@ private:
     // A reading's display held for a later reading of its batch.
     ReadingDisplay m_heldDisplay;
     bool m_displayHeld = false;
+    // The output state the readings last reported (1 on, 0 off), -1 before
+    // the first reading of a link; and the tick of the newest reading that
+    // the output state followed.
+    int m_reportedOutput = -1;
+    qint64 m_followedTick = 0;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

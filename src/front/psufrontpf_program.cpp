@@ -47,10 +47,12 @@ void TPsuFrontpF::MakeProgramConnections()
 
 void TPsuFrontpF::EvaluateProgram()
 {
-    RunProgramEvaluation(false);
+    RunProgramEvaluation(false, true);
 }
 
-void TPsuFrontpF::RunProgramEvaluation(bool restart)
+// takeValues false: the program is shown (grid, active row, labels), but its
+// active step does not become the set values, and nothing is sent.
+void TPsuFrontpF::RunProgramEvaluation(bool restart, bool takeValues)
 {
     // Only cells whose text differs are written: an evaluation of a long
     // program costs a few cell writes, not thousands.
@@ -73,7 +75,7 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
     for (const ProgramAction& action : result.actions) {
         switch (action.kind) {
         case ProgramAction::Kind::Activate:
-            ActivateProgramLine(action.row, action.apply, action.slow);
+            ActivateProgramLine(action.row, takeValues && action.apply, action.slow, takeValues);
             break;
         case ProgramAction::Kind::Restart:
             BeginProgramRestart();
@@ -81,20 +83,19 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
         case ProgramAction::Kind::RestartApply:
             ProgramRunning = action.running;
             OutputShownOn = action.running;
-            RequestedOutput = action.running;
             ApplyProgramValues();
             break;
         }
     }
 
     ActiveLine = state.activeLine;
-    LastActivatedLine = state.lastActivatedLine;
+    if (takeValues)
+        LastActivatedLine = state.lastActivatedLine;
     ProgramFinished = state.finished;
+    // The output state is not the evaluation's to change: start, stop and
+    // restart switch it with a command of their own, and a program that ends
+    // leaves the output as the instrument has it.
     ProgramRunning = state.running;
-    // The output is wanted on exactly while the program runs; the next
-    // application carries it.
-    OutputShownOn = state.running;
-    RequestedOutput = state.running;
 
     m_shownGrid->ShowRuntime(runtime);
     restimel->setText(DurationToStr(ClampedSeconds(result.timeLeft)));
@@ -104,7 +105,7 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
         vacurvesg->viewport()->update();
 }
 
-void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
+void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow, bool takeValues)
 {
     ActiveLine = row;
     const QString line = ActiveLineText(row);
@@ -118,6 +119,8 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
 
     const ProgramStep& step = StepTable[row];
     vacurla->setText(Format(QStringLiteral("%6.3fV %6.3fA"), {step.Volt, step.Ampe}));
+    if (!takeValues)
+        return;
     SetVoltage = step.Volt;
     SetCurrent = step.Ampe;
     const QString voltText = Format(QStringLiteral("%.3f"), {step.Volt});
@@ -173,6 +176,7 @@ void TPsuFrontpF::statstopmenuClick()
     LastActivatedLine = -1;
     EvaluateProgram();
     // On while the program runs, off otherwise, with the active step's values.
+    OutputShownOn = ProgramRunning;
     ApplyProgramValues();
     Delay(200);
     PostMessage(CommHandle, CommMsg, cmResendCommand, 0);
@@ -180,7 +184,7 @@ void TPsuFrontpF::statstopmenuClick()
 
 void TPsuFrontpF::restartmClick()
 {
-    RunProgramEvaluation(true);
+    RunProgramEvaluation(true, true);
 }
 
 void TPsuFrontpF::setactualmnClick()

@@ -185,7 +185,7 @@ void TPsuFrontpF::SetEditWheel(const SetSide& side, int positions)
     front::SlowChange change = CurrentSlowChange();
     front::HoldSlowChange(change, SetVoltage, SetCurrent);
     StoreSlowChange(change);
-    SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
+    SendSetValuesNow();
 }
 
 void TPsuFrontpF::voltedMouseWheelUp()
@@ -252,8 +252,6 @@ void TPsuFrontpF::NextSlowStep()
 
 void TPsuFrontpF::ApplySetValuesAs(front::SetApplication how)
 {
-    RequestedOutput = OutputShownOn;
-
     front::SlowChange change = CurrentSlowChange();
     double volt = SetVoltage;
     double amp = SetCurrent;
@@ -269,12 +267,19 @@ void TPsuFrontpF::ApplySetValuesAs(front::SetApplication how)
         voltsb->setValue(front::BarPositionOf(volt, front::VoltBarScale));
         BarsSetByCode = false;
     }
+    SendSetValuesNow();
+}
+
+// Every set command goes from here, so that each carries the output state the
+// window shows at that moment (which follows the instrument's readings).
+void TPsuFrontpF::SendSetValuesNow()
+{
+    RequestedOutput = OutputShownOn;
     SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
 }
 
 void TPsuFrontpF::ApplyOutputState()
 {
-    RequestedOutput = OutputShownOn;
     if (OnOutpuClearStatMN->isChecked()) {
         // Counting stops with the output and starts afresh with it.
         if (OutputShownOn) {
@@ -287,7 +292,10 @@ void TPsuFrontpF::ApplyOutputState()
         SleepMs(3);
         QCoreApplication::processEvents();
     }
-    ApplySetValues(false);
+    // A running slow change goes on towards the value in the edit, whatever
+    // the output does meanwhile: held where it stood, it would leave the
+    // supply between where it started and where the user sent it.
+    ApplySetValuesAs(front::SetApplication::OutputState);
     if (ProgramRunning && !OutputShownOn)
         ProgramRunning = false;
     // Without automatic measuring the new output state would not show.

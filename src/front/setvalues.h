@@ -50,12 +50,13 @@ enum class SetApplication {
     // The step each displayed reading makes. It gives no value: it moves the
     // change on whatever the set values hold meanwhile.
     NextStep,
-    // Start, stop and restart of a program send the output state they
-    // decided with the values the output stands at. A running change goes on
-    // untouched towards where it is heading (the active step's values, which
-    // the program's activation has just given it), and its current step is
-    // what is sent: a rebase here would hold it between two steps. Without a
-    // running change the values go as they are.
+    // The output key, and start, stop and restart of a program, send the
+    // output state they decided with the values the output stands at. A
+    // running change goes on untouched towards where it is heading (the
+    // value in the edit, or the active step's values that the program's
+    // activation has just given it), and its current step is what is sent:
+    // a rebase here would hold it between two steps. Without a running
+    // change the values go as they are.
     OutputState,
 };
 

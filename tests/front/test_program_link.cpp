@@ -14,6 +14,7 @@
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 namespace {
@@ -117,6 +118,30 @@ TEST_F(ProgramLinkTest, ARestartDuringASlowChangeEndsOnTheFirstStepsValues)
         EXPECT_GE(volt, 2) << shown;
         previous = volt;
     }
+}
+
+// The supply switching its output off during a program (its own key, a
+// protection trip; here a console command) stops the program: the window
+// shows it stopped, and no later step switches the output on again.
+TEST_F(ProgramLinkTest, AnOutputTheSupplySwitchesOffStopsTheProgram)
+{
+    ConnectFromMenu(FakePsuOptions());
+    LoadSteps(*window, {{10, 1, 0.1}, {10, 2, 0.2}});
+    SendMessage(CommHandle, CommMsg, cmResetProgramClock, 0);
+    window->statstopmenu->trigger();
+    ASSERT_TRUE(fake->waitForLine(SetLine(1, 0.1, true), LinkTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return fake->outputOn(); }, LinkTimeoutMs));
+
+    comm->ScpiCmdCB->setEditText(QStringLiteral("OUTPUT 0"));
+    comm->sendb->click();
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramRunning; }, LinkTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return window->runpan->text() == "Stopped!"; }, LinkTimeoutMs));
+    fake->clearReceived();
+    // Step 2's time comes, and goes by.
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 10);
+    Pace(1000);
+    EXPECT_TRUE(SetLines().isEmpty()) << SetLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(fake->outputOn());
 }
 
 // Insert, Append and Delete wait while a program runs, each saying why: the

@@ -145,12 +145,13 @@ TEST_F(ProgramWindowTest, AProgramRunsThroughItsStepsToDone)
     EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{0, 0, true}}));
     EXPECT_EQ(Marks(), "Done|Done|Done");
 
-    // Past the end nothing is sent: the instrument keeps the last step.
+    // Past the end nothing is sent: the instrument keeps the last step, and
+    // the window goes on showing its output on.
     sent.received.clear();
     ReadingAt(31);
     EXPECT_FALSE(ProgramRunning);
     EXPECT_TRUE(ProgramFinished);
-    EXPECT_FALSE(RequestedOutput);
+    EXPECT_TRUE(OutputShownOn);
     EXPECT_TRUE(sent.received.empty());
     LastStatusWord = 0;
     Tick();
@@ -222,7 +223,8 @@ TEST_F(ProgramWindowTest, RestartFromTheMenuAfterTheEnd)
     EXPECT_TRUE(ProgramRunning);
     EXPECT_FALSE(ProgramFinished);
     EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
-    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{5, 1, false}, {5, 1, true}}));
+    // The output stayed on at the end; both commands carry it.
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{5, 1, true}, {5, 1, true}}));
     EXPECT_EQ(Marks(), "0m 10s|Waiting|Waiting");
     EXPECT_EQ(window->restimel->text(), "0m 30s");
 }
@@ -353,7 +355,9 @@ TEST_F(ProgramWindowTest, GridChangesBetweenReadingsShowAtTheNextOne)
 TEST_F(ProgramWindowTest, ARuntimeCellChangedWhileAStepIsAppliedIsCorrected)
 {
     LoadSteps({{10, 1, 0.1}, {20, 2, 0.2}, {30, 3, 0.3}});
+    // Running, so with the output on.
     ProgramRunning = true;
+    OutputShownOn = true;
     LastActivatedLine = -1;
     ReadingAt(5);
     ASSERT_EQ(Marks(), "0m 5s|Waiting|Waiting");
