@@ -225,6 +225,7 @@ private:
     void SetBarChange(const SetSide& side);
     void SetEditWheel(const SetSide& side, int positions);
     void ApplySetValuesAs(front::SetApplication how);
+    void HoldSetValuesToModel();
     void SendSetValuesNow();
     void ShowOutputState(bool on);
     void FollowReportedOutput(const PublishedReading& reading);

@@ -35,6 +35,13 @@ QString ActiveLineText(int row)
     return QStringLiteral("Active line: ") + QString::number(row);
 }
 
+QString HeldStepText(int row, double volt, double amp)
+{
+    return Format(QStringLiteral(" Step %d is beyond what the model takes: sent as %.3f V "
+                                 "and %.3f A "),
+                  {row, volt, amp});
+}
+
 } // namespace
 
 void TPsuFrontpF::MakeProgramConnections()
@@ -117,14 +124,18 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow, bool takeV
     if (vacurvesg->currentRow() != row - 1)
         vacurvesg->setCurrentCell(row - 1, qMax(vacurvesg->currentColumn(), int(RuntimeColumn)));
 
+    // What the model cannot take is held, and the step shows what it gets;
+    // the table keeps the values as stored.
     const ProgramStep& step = StepTable[row];
-    vacurla->setText(Format(QStringLiteral("%6.3fV %6.3fA"), {step.Volt, step.Ampe}));
+    const double volt = HeldSetValue(step.Volt, DisplayMaxVolt);
+    const double amp = HeldSetValue(step.Ampe, DisplayMaxAmp);
+    vacurla->setText(Format(QStringLiteral("%6.3fV %6.3fA"), {volt, amp}));
     if (!takeValues)
         return;
-    SetVoltage = step.Volt;
-    SetCurrent = step.Ampe;
-    const QString voltText = Format(QStringLiteral("%.3f"), {step.Volt});
-    const QString ampText = Format(QStringLiteral("%.3f"), {step.Ampe});
+    SetVoltage = volt;
+    SetCurrent = amp;
+    const QString voltText = Format(QStringLiteral("%.3f"), {volt});
+    const QString ampText = Format(QStringLiteral("%.3f"), {amp});
     // An unchanged text is not written again: that would move the cursor
     // of an edit being worked in.
     if (volted->text() != voltText)
@@ -132,13 +143,16 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow, bool takeV
     if (amped->text() != ampText)
         amped->setText(ampText);
     BarsSetByCode = true;
-    voltsb->setValue(BarPositionOf(step.Volt, VoltBarScale));
-    ampssb->setValue(BarPositionOf(step.Ampe, AmpBarScale));
+    voltsb->setValue(BarPositionOf(volt, VoltBarScale));
+    ampssb->setValue(BarPositionOf(amp, AmpBarScale));
     BarsSetByCode = false;
 
+    if (!apply)
+        return;
     // Both of the step's values are where a slow change is to end.
-    if (apply)
-        ApplySetValuesAs(slow ? SetApplication::SlowToStep : SetApplication::AtOnce);
+    ApplySetValuesAs(slow ? SetApplication::SlowToStep : SetApplication::AtOnce);
+    if (volt != step.Volt || amp != step.Ampe)
+        frontstb->showMessage(HeldStepText(row, volt, amp));
 }
 
 void TPsuFrontpF::ShowStepGrid()

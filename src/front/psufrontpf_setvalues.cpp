@@ -182,6 +182,7 @@ void TPsuFrontpF::ampssbChange()
 void TPsuFrontpF::SetEditWheel(const SetSide& side, int positions)
 {
     side.bar->setValue(side.bar->value() + positions);
+    HoldSetValuesToModel();
     front::SlowChange change = CurrentSlowChange();
     front::HoldSlowChange(change, SetVoltage, SetCurrent);
     StoreSlowChange(change);
@@ -252,6 +253,9 @@ void TPsuFrontpF::NextSlowStep()
 
 void TPsuFrontpF::ApplySetValuesAs(front::SetApplication how)
 {
+    // A slow change then runs between two values the model takes.
+    HoldSetValuesToModel();
+
     front::SlowChange change = CurrentSlowChange();
     double volt = SetVoltage;
     double amp = SetCurrent;
@@ -276,6 +280,25 @@ void TPsuFrontpF::SendSetValuesNow()
 {
     RequestedOutput = OutputShownOn;
     SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
+}
+
+// A set value the identified model cannot take is held to what it can, and
+// the edit and bar show what is held: the window never shows one value while
+// the instrument is sent another.
+void TPsuFrontpF::HoldSetValuesToModel()
+{
+    for (const SetSide& side : {VoltSide(), AmpSide()}) {
+        const double value = side.value;
+        const double held = front::HeldSetValue(value, side.displayMax);
+        if (held == value)
+            continue;
+        side.value = held;
+        side.edit->setText(FloatToStrGeneral(held));
+        const bool byCode = BarsSetByCode;
+        BarsSetByCode = true;
+        side.bar->setValue(front::BarPositionOf(held, side.barScale));
+        BarsSetByCode = byCode;
+    }
 }
 
 void TPsuFrontpF::ApplyOutputState()

@@ -25,6 +25,17 @@ namespace {
 
 constexpr TColor DoneColor = 0x808080;
 constexpr TColor ActiveColor = 0x008000;
+constexpr TColor HeldColor = 0x0000FF;
+
+// A stored value the identified model cannot take; it is held when applied.
+bool HeldStepValue(const ProgramStep& step, int column)
+{
+    if (column == VoltColumn)
+        return HeldSetValue(step.Volt, DisplayMaxVolt) != step.Volt;
+    if (column == AmpeColumn)
+        return HeldSetValue(step.Ampe, DisplayMaxAmp) != step.Ampe;
+    return false;
+}
 
 } // namespace
 
@@ -70,11 +81,14 @@ void TPsuFrontpF::SetUpStepGrid()
     connect(deleteva, &QPushButton::clicked, this, &TPsuFrontpF::deletevaClick);
 }
 
-// Done rows grey, the active row green; the step numbers keep the default.
+// Done rows grey, the active row green, a value that is held red; the step
+// numbers keep the default.
 QColor TPsuFrontpF::vacurvesgPrepareCanvas(int column, int row) const
 {
-    if (column == StepNumberColumn || row < 1)
+    if (column == StepNumberColumn || row < 1 || row >= MaxStepGridRows)
         return QColor();
+    if (HeldStepValue(StepTable[row], column))
+        return ToQColor(HeldColor);
     if (row < ActiveLine)
         return ToQColor(DoneColor);
     if (row == ActiveLine)

@@ -11,8 +11,14 @@ constexpr double VoltBarScale = 10;
 constexpr double AmpBarScale = 100;
 
 // A typed value above 1.1 times the model's maximum becomes the maximum
-// itself; there is no lower limit.
+// itself, and one below 0 becomes 0: a supply takes no negative set value.
 double LimitedSetValue(double typed, double displayMax);
+
+// A set value as it may go to the instrument: held by the rule of the typed
+// values to the model's maximum, and to 0 from below. A maximum of 0 means no
+// model has been identified yet; there is nothing to hold to above then (and
+// nothing is sent before identification), only the lower bound holds.
+double HeldSetValue(double value, double displayMax);
 
 // The bar position of a set value: value x scale truncated toward zero (the
 // bar itself keeps the position within its range).

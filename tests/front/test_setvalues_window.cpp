@@ -78,7 +78,7 @@ TEST_F(SetValuesTest, EnterTakesTheTypedVoltageWithinTheModelsLimit)
         {"above it: the maximum", 30, "34", 30, "30", 300},
         {"three decimals stay", 30, "12.345", 12.345, "12.345", 123},
         {"no number reads as 0", 30, "1e", 0, "0", 0},
-        {"negative values pass, the bar stays at 0", 30, "-2", -2, "-2", 0},
+        {"nothing below 0", 30, "-2", 0, "0", 0},
         {"no model yet: the maximum is 0", 0, "5", 0, "0", 0},
     };
     for (const EnterCase& c : cases) {
