@@ -226,7 +226,11 @@ private:
     void SetBarChange(const SetSide& side);
     void SetEditWheel(const SetSide& side, int positions);
     void ApplySetValuesAs(front::SetApplication how);
+    void HoldSetValuesToModel();
+    void SendSetValuesNow();
     void ShowOutputState(bool on);
+    void FollowReportedOutput(const PublishedReading& reading);
+    void ForgetReportedOutput();
     void ShowLimitFlags(qint32 statusWord);
     void ShowStatisticsGrid(double energyWh, double chargeAh);
     void ShowValues(const front::ReadingValues& values);
@@ -260,10 +264,12 @@ private:
     void SetUpStepGrid();
     int CurrentStepRow() const;
     void RenumberSteps();
+    void ShowTotalTime();
+    bool RefusedWhileRunning();
     void MakeProgramConnections();
     void MakeAboutConnections();
-    void RunProgramEvaluation(bool restart);
-    void ActivateProgramLine(int row, bool apply, bool slow);
+    void RunProgramEvaluation(bool restart, bool takeValues);
+    void ActivateProgramLine(int row, bool apply, bool slow, bool takeValues);
     void ShowStepGrid();
     void BeginProgramRestart();
     void ApplyProgramValues();
@@ -290,6 +296,11 @@ private:
     // A multimeter reading has been shown, so the multimeter panel holds
     // what an instrument reported (or what the user chose since).
     bool m_dmmPanelReported = false;
+    // The output state the readings last reported (1 on, 0 off), -1 before
+    // the first reading of a link; and the tick of the newest reading that
+    // the output state followed.
+    int m_reportedOutput = -1;
+    qint64 m_followedTick = 0;
 };
 
 extern TPsuFrontpF* PsuFrontpF;

@@ -93,9 +93,12 @@ void TPsuFrontpF::LoadConfiguration()
     MonospaceFont = v.monospaceFont;
 
     // Without a file the grid keeps its rows; the timing file stays the one
-    // it was.
+    // it was. A file without a program (written by hand or by another
+    // program) leaves the program as no file would: read as it stands, its
+    // missing rows would make a program of -0.001 V and -0.001 A.
     if (ini.FileRead()) {
-        ShowCurveSection(ini);
+        if (ini.HasSection(CurveSection))
+            ShowCurveSection(ini);
         frontstb->showMessage(QStringLiteral(" Loaded configuration: ") + IniFileName);
     } else if (ini.ReadErrorCode() != 0) {
         // The settings start from their defaults; a save would not replace

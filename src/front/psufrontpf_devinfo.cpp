@@ -21,6 +21,8 @@ void TPsuFrontpF::ShowDeviceInfo()
     // product is truncated as it falls in double precision (5.1 A gives 511).
     voltsb->setMaximum(static_cast<int>(std::trunc(10.0 * DisplayMaxVolt + 2)));
     ampssb->setMaximum(static_cast<int>(std::trunc(100.0 * DisplayMaxAmp + 2)));
+    // The step values that this model cannot take are marked in the grid.
+    vacurvesg->viewport()->update();
 
     const IdentityTexts id = CopyIdentity();
     const QString identity = id.Model + QStringLiteral(" ") + id.Serial;

@@ -98,6 +98,7 @@ void TPsuFrontpF::ShowMeasurement(const PublishedReading& r, bool show, qint32 c
 
     if (DecimalSeparator != '.')
         PostMessage(MainHandle, FrontMsg, fmFixDecimalSeparator, 0);
+    FollowReportedOutput(r);
 
     ReadingDisplay shown;
     shown.status = r.status;
@@ -271,9 +272,38 @@ void TPsuFrontpF::ShowLimitFlags(qint32 statusWord)
     statuslabel->setText(flags.statusText);
 }
 
+// The output state the window shows, and every set command carries, follows
+// what the instrument reports: its own key, a protection trip or a console
+// command switch it as surely as the output key does. What is followed is
+// news only: the first reading of a link, and a change from the reading
+// before. A reading that reports what the one before did may have been taken
+// before the instrument got the command the window just sent, and says
+// nothing about it. Readings reach the window slightly out of order (the
+// shown one is the newest published, the queued ones follow it), so one
+// older than a reading already followed is passed over.
+void TPsuFrontpF::FollowReportedOutput(const PublishedReading& reading)
+{
+    if (reading.tick < m_followedTick)
+        return;
+    m_followedTick = reading.tick;
+    const int reported = front::OutputOn(reading.status) ? 1 : 0;
+    if (reported == m_reportedOutput)
+        return;
+    m_reportedOutput = reported;
+    OutputShownOn = reported != 0;
+    // A running program wants the output on; with the output off it does not
+    // run, just as the output key stops it.
+    if (!OutputShownOn)
+        ProgramRunning = false;
+}
+
+void TPsuFrontpF::ForgetReportedOutput()
+{
+    m_reportedOutput = -1;
+}
+
 void TPsuFrontpF::ShowOutputState(bool on)
 {
-    OutputShownOn = on;
     if (on) {
         OutputMN->setText(QStringLiteral("&OUTPUT !"));
         OutputMN->setIcon(enabledoutmn->icon());

@@ -131,6 +131,8 @@ void TPsuFrontpF::LinkStarted()
     timerinfMN->setText(QStringLiteral("Connected"));
     statuslabel->setText(QStringLiteral("Please wait..."));
     LastStatusWord = LastStatusWordRedraw;
+    // The instrument's first reading says how its output stands.
+    ForgetReportedOutput();
 }
 
 void TPsuFrontpF::LinkEnded()
@@ -170,6 +172,8 @@ void TPsuFrontpF::LinkEnded()
             front::ConnectFailureText(front::CommDeviceText(), error, CopyConnErrorDesc()));
     statuslabel->clear();
     ShowOutputState(false);
+    OutputShownOn = false;
+    ForgetReportedOutput();
     LastStatusWord = LastStatusWordRedraw;
 }
 

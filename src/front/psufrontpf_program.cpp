@@ -35,6 +35,13 @@ QString ActiveLineText(int row)
     return QStringLiteral("Active line: ") + QString::number(row);
 }
 
+QString HeldStepText(int row, double volt, double amp)
+{
+    return Format(QStringLiteral(" Step %d is beyond what the model takes: sent as %.3f V "
+                                 "and %.3f A "),
+                  {row, volt, amp});
+}
+
 } // namespace
 
 void TPsuFrontpF::MakeProgramConnections()
@@ -47,10 +54,12 @@ void TPsuFrontpF::MakeProgramConnections()
 
 void TPsuFrontpF::EvaluateProgram()
 {
-    RunProgramEvaluation(false);
+    RunProgramEvaluation(false, true);
 }
 
-void TPsuFrontpF::RunProgramEvaluation(bool restart)
+// takeValues false: the program is shown (grid, active row, labels), but its
+// active step does not become the set values, and nothing is sent.
+void TPsuFrontpF::RunProgramEvaluation(bool restart, bool takeValues)
 {
     // Only cells whose text differs are written: an evaluation of a long
     // program costs a few cell writes, not thousands.
@@ -73,7 +82,7 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
     for (const ProgramAction& action : result.actions) {
         switch (action.kind) {
         case ProgramAction::Kind::Activate:
-            ActivateProgramLine(action.row, action.apply, action.slow);
+            ActivateProgramLine(action.row, takeValues && action.apply, action.slow, takeValues);
             break;
         case ProgramAction::Kind::Restart:
             BeginProgramRestart();
@@ -81,20 +90,19 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
         case ProgramAction::Kind::RestartApply:
             ProgramRunning = action.running;
             OutputShownOn = action.running;
-            RequestedOutput = action.running;
             ApplyProgramValues();
             break;
         }
     }
 
     ActiveLine = state.activeLine;
-    LastActivatedLine = state.lastActivatedLine;
+    if (takeValues)
+        LastActivatedLine = state.lastActivatedLine;
     ProgramFinished = state.finished;
+    // The output state is not the evaluation's to change: start, stop and
+    // restart switch it with a command of their own, and a program that ends
+    // leaves the output as the instrument has it.
     ProgramRunning = state.running;
-    // The output is wanted on exactly while the program runs; the next
-    // application carries it.
-    OutputShownOn = state.running;
-    RequestedOutput = state.running;
 
     m_shownGrid->ShowRuntime(runtime);
     restimel->setText(DurationToStr(ClampedSeconds(result.timeLeft)));
@@ -104,7 +112,7 @@ void TPsuFrontpF::RunProgramEvaluation(bool restart)
         vacurvesg->viewport()->update();
 }
 
-void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
+void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow, bool takeValues)
 {
     ActiveLine = row;
     const QString line = ActiveLineText(row);
@@ -116,12 +124,18 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
     if (vacurvesg->currentRow() != row - 1)
         vacurvesg->setCurrentCell(row - 1, qMax(vacurvesg->currentColumn(), int(RuntimeColumn)));
 
+    // What the model cannot take is held, and the step shows what it gets;
+    // the table keeps the values as stored.
     const ProgramStep& step = StepTable[row];
-    vacurla->setText(Format(QStringLiteral("%6.3fV %6.3fA"), {step.Volt, step.Ampe}));
-    SetVoltage = step.Volt;
-    SetCurrent = step.Ampe;
-    const QString voltText = Format(QStringLiteral("%.3f"), {step.Volt});
-    const QString ampText = Format(QStringLiteral("%.3f"), {step.Ampe});
+    const double volt = HeldSetValue(step.Volt, DisplayMaxVolt);
+    const double amp = HeldSetValue(step.Ampe, DisplayMaxAmp);
+    vacurla->setText(Format(QStringLiteral("%6.3fV %6.3fA"), {volt, amp}));
+    if (!takeValues)
+        return;
+    SetVoltage = volt;
+    SetCurrent = amp;
+    const QString voltText = Format(QStringLiteral("%.3f"), {volt});
+    const QString ampText = Format(QStringLiteral("%.3f"), {amp});
     // An unchanged text is not written again: that would move the cursor
     // of an edit being worked in.
     if (volted->text() != voltText)
@@ -129,13 +143,16 @@ void TPsuFrontpF::ActivateProgramLine(int row, bool apply, bool slow)
     if (amped->text() != ampText)
         amped->setText(ampText);
     BarsSetByCode = true;
-    voltsb->setValue(BarPositionOf(step.Volt, VoltBarScale));
-    ampssb->setValue(BarPositionOf(step.Ampe, AmpBarScale));
+    voltsb->setValue(BarPositionOf(volt, VoltBarScale));
+    ampssb->setValue(BarPositionOf(amp, AmpBarScale));
     BarsSetByCode = false;
 
+    if (!apply)
+        return;
     // Both of the step's values are where a slow change is to end.
-    if (apply)
-        ApplySetValuesAs(slow ? SetApplication::SlowToStep : SetApplication::AtOnce);
+    ApplySetValuesAs(slow ? SetApplication::SlowToStep : SetApplication::AtOnce);
+    if (volt != step.Volt || amp != step.Ampe)
+        frontstb->showMessage(HeldStepText(row, volt, amp));
 }
 
 void TPsuFrontpF::ShowStepGrid()
@@ -173,6 +190,7 @@ void TPsuFrontpF::statstopmenuClick()
     LastActivatedLine = -1;
     EvaluateProgram();
     // On while the program runs, off otherwise, with the active step's values.
+    OutputShownOn = ProgramRunning;
     ApplyProgramValues();
     Delay(200);
     PostMessage(CommHandle, CommMsg, cmResendCommand, 0);
@@ -180,7 +198,7 @@ void TPsuFrontpF::statstopmenuClick()
 
 void TPsuFrontpF::restartmClick()
 {
-    RunProgramEvaluation(true);
+    RunProgramEvaluation(true, true);
 }
 
 void TPsuFrontpF::setactualmnClick()

@@ -182,10 +182,11 @@ void TPsuFrontpF::ampssbChange()
 void TPsuFrontpF::SetEditWheel(const SetSide& side, int positions)
 {
     side.bar->setValue(side.bar->value() + positions);
+    HoldSetValuesToModel();
     front::SlowChange change = CurrentSlowChange();
     front::HoldSlowChange(change, SetVoltage, SetCurrent);
     StoreSlowChange(change);
-    SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
+    SendSetValuesNow();
 }
 
 void TPsuFrontpF::voltedMouseWheelUp()
@@ -252,7 +253,8 @@ void TPsuFrontpF::NextSlowStep()
 
 void TPsuFrontpF::ApplySetValuesAs(front::SetApplication how)
 {
-    RequestedOutput = OutputShownOn;
+    // A slow change then runs between two values the model takes.
+    HoldSetValuesToModel();
 
     front::SlowChange change = CurrentSlowChange();
     double volt = SetVoltage;
@@ -269,12 +271,38 @@ void TPsuFrontpF::ApplySetValuesAs(front::SetApplication how)
         voltsb->setValue(front::BarPositionOf(volt, front::VoltBarScale));
         BarsSetByCode = false;
     }
+    SendSetValuesNow();
+}
+
+// Every set command goes from here, so that each carries the output state the
+// window shows at that moment (which follows the instrument's readings).
+void TPsuFrontpF::SendSetValuesNow()
+{
+    RequestedOutput = OutputShownOn;
     SendMessage(CommHandle, CommMsg, cmApplySetValues, 0);
+}
+
+// A set value the identified model cannot take is held to what it can, and
+// the edit and bar show what is held: the window never shows one value while
+// the instrument is sent another.
+void TPsuFrontpF::HoldSetValuesToModel()
+{
+    for (const SetSide& side : {VoltSide(), AmpSide()}) {
+        const double value = side.value;
+        const double held = front::HeldSetValue(value, side.displayMax);
+        if (held == value)
+            continue;
+        side.value = held;
+        side.edit->setText(FloatToStrGeneral(held));
+        const bool byCode = BarsSetByCode;
+        BarsSetByCode = true;
+        side.bar->setValue(front::BarPositionOf(held, side.barScale));
+        BarsSetByCode = byCode;
+    }
 }
 
 void TPsuFrontpF::ApplyOutputState()
 {
-    RequestedOutput = OutputShownOn;
     if (OnOutpuClearStatMN->isChecked()) {
         // Counting stops with the output and starts afresh with it.
         if (OutputShownOn) {
@@ -287,7 +315,10 @@ void TPsuFrontpF::ApplyOutputState()
         SleepMs(3);
         PumpEvents();
     }
-    ApplySetValues(false);
+    // A running slow change goes on towards the value in the edit, whatever
+    // the output does meanwhile: held where it stood, it would leave the
+    // supply between where it started and where the user sent it.
+    ApplySetValuesAs(front::SetApplication::OutputState);
     if (ProgramRunning && !OutputShownOn)
         ProgramRunning = false;
     // Without automatic measuring the new output state would not show.

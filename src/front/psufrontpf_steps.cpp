@@ -25,6 +25,17 @@ namespace {
 
 constexpr TColor DoneColor = 0x808080;
 constexpr TColor ActiveColor = 0x008000;
+constexpr TColor HeldColor = 0x0000FF;
+
+// A stored value the identified model cannot take; it is held when applied.
+bool HeldStepValue(const ProgramStep& step, int column)
+{
+    if (column == VoltColumn)
+        return HeldSetValue(step.Volt, DisplayMaxVolt) != step.Volt;
+    if (column == AmpeColumn)
+        return HeldSetValue(step.Ampe, DisplayMaxAmp) != step.Ampe;
+    return false;
+}
 
 } // namespace
 
@@ -70,11 +81,14 @@ void TPsuFrontpF::SetUpStepGrid()
     connect(deleteva, &QPushButton::clicked, this, &TPsuFrontpF::deletevaClick);
 }
 
-// Done rows grey, the active row green; the step numbers keep the default.
+// Done rows grey, the active row green, a value that is held red; the step
+// numbers keep the default.
 QColor TPsuFrontpF::vacurvesgPrepareCanvas(int column, int row) const
 {
-    if (column == StepNumberColumn || row < 1)
+    if (column == StepNumberColumn || row < 1 || row >= MaxStepGridRows)
         return QColor();
+    if (HeldStepValue(StepTable[row], column))
+        return ToQColor(HeldColor);
     if (row < ActiveLine)
         return ToQColor(DoneColor);
     if (row == ActiveLine)
@@ -120,16 +134,29 @@ void TPsuFrontpF::vacurvesgValidateEntry(int column, int row)
     if (!TakeCellText(step, column, GridCell(vacurvesg, column, row)))
         return;
     SetGridCell(vacurvesg, column, row, StepCellText(step, column));
+    ShowTotalTime();
+}
+
+void TPsuFrontpF::ShowTotalTime()
+{
     const int lastRow = GridRowCount(vacurvesg) - 1;
     tottimel->setText(DurationToStr(ClampedSeconds(DurationSum(StepTable, 1, lastRow))));
 }
 
+// True, with the reason in the status bar, while a program runs: its table
+// is not changed under it.
+bool TPsuFrontpF::RefusedWhileRunning()
+{
+    if (!ProgramRunning)
+        return false;
+    frontstb->showMessage(QStringLiteral(" Disabled while program running..."));
+    return true;
+}
+
 void TPsuFrontpF::vacurvesgDblClick()
 {
-    if (ProgramRunning) {
-        frontstb->showMessage(QStringLiteral(" Disabled while program running..."));
+    if (RefusedWhileRunning())
         return;
-    }
     if (Tag(connectmi) != 1) {
         frontstb->showMessage(QStringLiteral(" Not Connected! "));
         return;
@@ -175,8 +202,14 @@ void TPsuFrontpF::RenumberSteps()
     }
 }
 
+// The row buttons change the table only while no program runs: a row put in
+// or taken out under a running program moves the steps past its clock, so
+// that one is skipped or cut short (an empty row counts as -3 s). Cell edits
+// wait for the same reason.
 void TPsuFrontpF::insertvaClick()
 {
+    if (RefusedWhileRunning())
+        return;
     const int rows = GridRowCount(vacurvesg);
     if (rows >= MaxStepGridRows)
         return;
@@ -184,20 +217,26 @@ void TPsuFrontpF::insertvaClick()
     InsertStepRow(StepTable, rows, at);
     vacurvesg->insertRow(at - 1);
     RenumberSteps();
+    ShowTotalTime();
 }
 
 void TPsuFrontpF::appendvaClick()
 {
+    if (RefusedWhileRunning())
+        return;
     const int rows = GridRowCount(vacurvesg);
     if (rows >= MaxStepGridRows)
         return;
     StepTable[rows] = EmptyStep();
     vacurvesg->insertRow(rows - 1);
     RenumberSteps();
+    ShowTotalTime();
 }
 
 void TPsuFrontpF::deletevaClick()
 {
+    if (RefusedWhileRunning())
+        return;
     const int rows = GridRowCount(vacurvesg);
     if (rows <= 1)
         return;
@@ -205,6 +244,7 @@ void TPsuFrontpF::deletevaClick()
     DeleteStepRow(StepTable, rows, at);
     vacurvesg->removeRow(at - 1);
     RenumberSteps();
+    ShowTotalTime();
 }
 
 bool TPsuFrontpF::ReadStepTable()

@@ -125,6 +125,15 @@ void TPsuFrontpF::readtimingmnClick()
     QDir().mkpath(DataDir);
     selprgmn->setText(FileNameOf(path));
     ShowCurveSection(ini);
-    EvaluateProgram();
+    if (ProgramRunning) {
+        // The program runs on with the new table: the step its clock is in
+        // is the one applied, even where it keeps its row number.
+        LastActivatedLine = -1;
+        EvaluateProgram();
+    } else {
+        // A load changes nothing at the supply, and so nothing in the set
+        // values: they stay what the supply was last sent.
+        RunProgramEvaluation(false, false);
+    }
     frontstb->showMessage(QStringLiteral(" Loaded profile: ") + FileNameOf(path));
 }

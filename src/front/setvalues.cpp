@@ -17,7 +17,15 @@ constexpr double ChangeThreshold = 0.0001;
 
 double LimitedSetValue(double typed, double displayMax)
 {
-    return typed > displayMax * MaxOvershoot ? displayMax : typed;
+    const double limited = typed > displayMax * MaxOvershoot ? displayMax : typed;
+    return limited < 0 ? 0.0 : limited;
+}
+
+double HeldSetValue(double value, double displayMax)
+{
+    if (displayMax > 0)
+        return LimitedSetValue(value, displayMax);
+    return value < 0 ? 0.0 : value;
 }
 
 int BarPositionOf(double value, double scale)

@@ -11,8 +11,14 @@ constexpr double VoltBarScale = 10;
 constexpr double AmpBarScale = 100;
 
 // A typed value above 1.1 times the model's maximum becomes the maximum
-// itself; there is no lower limit.
+// itself, and one below 0 becomes 0: a supply takes no negative set value.
 double LimitedSetValue(double typed, double displayMax);
+
+// A set value as it may go to the instrument: held by the rule of the typed
+// values to the model's maximum, and to 0 from below. A maximum of 0 means no
+// model has been identified yet; there is nothing to hold to above then (and
+// nothing is sent before identification), only the lower bound holds.
+double HeldSetValue(double value, double displayMax);
 
 // The bar position of a set value: value x scale truncated toward zero (the
 // bar itself keeps the position within its range).
@@ -50,12 +56,13 @@ enum class SetApplication {
     // The step each displayed reading makes. It gives no value: it moves the
     // change on whatever the set values hold meanwhile.
     NextStep,
-    // Start, stop and restart of a program send the output state they
-    // decided with the values the output stands at. A running change goes on
-    // untouched towards where it is heading (the active step's values, which
-    // the program's activation has just given it), and its current step is
-    // what is sent: a rebase here would hold it between two steps. Without a
-    // running change the values go as they are.
+    // The output key, and start, stop and restart of a program, send the
+    // output state they decided with the values the output stands at. A
+    // running change goes on untouched towards where it is heading (the
+    // value in the edit, or the active step's values that the program's
+    // activation has just given it), and its current step is what is sent:
+    // a rebase here would hold it between two steps. Without a running
+    // change the values go as they are.
     OutputState,
 };
 

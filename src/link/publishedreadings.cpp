@@ -13,9 +13,14 @@ int count = 0;
 
 } // namespace
 
+// Copied whole under the lock: the output state the main window follows must
+// come from the same measurement as the values that make it a reading.
 PublishedReading CurrentPublishedReading(qint64 tick)
 {
     PublishedReading r;
+    r.tick = tick;
+    r.time = NowDateTime();
+    std::lock_guard<std::mutex> lock(CommandLock);
     r.volt = MeasVoltShown;
     r.amp = MeasAmpShown;
     r.filteredAmp = FilteredAmpShown;
@@ -24,9 +29,6 @@ PublishedReading CurrentPublishedReading(qint64 tick)
     r.dmmRange = DmmRangeShown;
     r.energyWh = EnergyWhShown;
     r.chargeAh = ChargeAhShown;
-    r.tick = tick;
-    r.time = NowDateTime();
-    std::lock_guard<std::mutex> lock(CommandLock);
     r.dmmUnit = DmmUnitShown;
     return r;
 }

@@ -356,6 +356,11 @@ const IniFile::Line* IniFile::FindKey(const QString& section, const QString& key
     return k == sec.keyIndex.constEnd() ? nullptr : &sec.lines[*k];
 }
 
+bool IniFile::HasSection(const QString& section) const
+{
+    return m_sectionIndex.contains(Fold(section));
+}
+
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     const Line* line = FindKey(section, key);

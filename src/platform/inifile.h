@@ -64,6 +64,8 @@ public:
     int ReadErrorCode() const { return m_readError; }
     QString ReadErrorMessage() const;
 
+    // Whether the file has a section of that name (in any case).
+    bool HasSection(const QString& section) const;
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;

@@ -12,7 +12,10 @@
 #include "support/testhelpers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -91,6 +94,34 @@ void ModalAnswer::timerEvent(QTimerEvent*)
     icon = box->icon();
     killTimer(m_timer);
     box->button(static_cast<QMessageBox::StandardButton>(m_button))->click();
+}
+
+FileDialogAnswer::FileDialogAnswer(const QString& path) : m_path(path), m_timer(startTimer(10)) {}
+
+void FileDialogAnswer::timerEvent(QTimerEvent*)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+        return;
+    seen = true;
+    filters = dialog->nameFilters();
+    folder = QDir(dialog->directory()).absolutePath();
+    killTimer(m_timer);
+    if (m_path.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    // Typed into the name field, as a user would: selectFile leaves a field
+    // that has the focus alone, and an earlier selection in the file list
+    // would win over it.
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(m_path);
+    static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button
 }
 
 void ResetReadingGlobals()

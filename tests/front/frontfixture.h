@@ -11,6 +11,7 @@
 #include "platform/windowmessages.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,23 @@ protected:
 
 private:
     int m_button;
+    int m_timer;
+};
+
+// Answers the next file dialog once it is open: chooses the path, or cancels
+// when the path is empty. Keeps what the dialog offered.
+class FileDialogAnswer : public QObject {
+public:
+    explicit FileDialogAnswer(const QString& path);
+    bool seen = false;
+    QStringList filters;
+    QString folder;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QString m_path;
     int m_timer;
 };
 

@@ -364,4 +364,33 @@ TEST_F(ConfigWindowTest, TheSettingsToRestoreStayUntilAMultimeterReports)
         << bytes.toStdString();
 }
 
+// A file without a program (written by hand or by another program) gives its
+// settings, and the program the user has without a file: the grid and the
+// table as they were, not rows of -0.001 V and -0.001 A.
+TEST_F(ConfigWindowTest, AFileWithoutAProgramLeavesTheProgramOfNoFile)
+{
+    auto program = [this] {
+        QStringList rows;
+        for (int row = 1; row < GridRowCount(window->vacurvesg); ++row) {
+            QStringList cells;
+            for (int column : {DurationColumn, VoltColumn, AmpeColumn})
+                cells << GridCell(window->vacurvesg, column, row)
+                      << StepCellText(StepTable[row], column);
+            rows << cells.join(QLatin1Char(','));
+        }
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    window->LoadConfiguration();
+    const std::string withoutFile = program();
+
+    QDir().mkpath(ConfigDir);
+    WriteFileBytes(IniPath(), "[Device]\nSaveMeasEvery=5\n");
+    window->LoadConfiguration();
+    EXPECT_EQ(SaveMeasEvery, 5);
+    EXPECT_EQ(window->frontstb->currentMessage(),
+              QStringLiteral(" Loaded configuration: Quolt-PSU.ini"));
+    EXPECT_EQ(GridRowCount(window->vacurvesg), 7);
+    EXPECT_EQ(program(), withoutFile);
+}
+
 } // namespace

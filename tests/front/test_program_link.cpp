@@ -7,11 +7,19 @@
 #include "fakepsu/fakepsu.h"
 #include "foundation/msgcodes.h"
 #include "foundation/qocommon.h"
+#include "foundation/qopaths.h"
 #include "front/qofront.h"
+#include "front/steptable.h"
+#include "front/widgetprops.h"
 #include "link/qonet.h"
 #include "platform/numtext.h"
 #include "support/testhelpers.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace front;
 
 namespace {
 
@@ -114,6 +122,109 @@ TEST_F(ProgramLinkTest, ARestartDuringASlowChangeEndsOnTheFirstStepsValues)
         EXPECT_GE(volt, 2) << shown;
         previous = volt;
     }
+}
+
+// A stored program the model cannot take: on an SPM3103 (30 V, 10 A) its
+// rows go out held by the rule of the typed values (above 1.1 times the
+// maximum the maximum, nothing below 0), the grid marks them, and the file
+// keeps what it holds.
+TEST_F(ProgramLinkTest, RowsBeyondTheModelGoOutHeldAndStayAsStored)
+{
+    QTemporaryDir home;
+    const QString savedDataDir = DataDir;
+    DataDir = home.path() + QStringLiteral("/data/");
+    FakePsuOptions options;
+    options.model = QStringLiteral("SPM3103");
+    ConnectFromMenu(options);
+    const QString path = home.path() + QStringLiteral("/beyond.time");
+    const QByteArray firstRow = "[Curve]\nDuration001=1\nVolt001=100000\nAmpe001=50000\n";
+    WriteFileBytes(path, firstRow
+                             + "Duration002=1\nVolt002=-5000\nAmpe002=-1000\n"
+                               "Duration003=1\nVolt003=12.5\nAmpe003=500\n" // volts for mV
+                               "Duration004=0\nVolt004=32000\nAmpe004=10500\n");
+    {
+        FileDialogAnswer answer(path);
+        window->readtimingmnClick();
+        ASSERT_TRUE(answer.seen);
+    }
+    EXPECT_EQ(GridCell(window->vacurvesg, VoltColumn, 1), QStringLiteral("100.000"));
+    EXPECT_EQ(window->vacurvesgPrepareCanvas(VoltColumn, 1), ToQColor(0x0000FF));
+    EXPECT_EQ(window->vacurvesgPrepareCanvas(AmpeColumn, 2), ToQColor(0x0000FF));
+    EXPECT_EQ(window->vacurvesgPrepareCanvas(VoltColumn, 4), QColor()); // within 1.1 x 30 V
+
+    fake->clearReceived();
+    // From second 0, wherever an earlier program left the link's clock.
+    SendMessage(CommHandle, CommMsg, cmResetProgramClock, 0);
+    window->statstopmenu->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return window->runpan->text() == "Done."; }, 30000))
+        << SetLines().join(QLatin1Char('\n')).toStdString();
+    QStringList distinct;
+    for (const QString& line : SetLines()) {
+        if (distinct.isEmpty() || distinct.back() != line)
+            distinct << line;
+    }
+    EXPECT_EQ(distinct, (QStringList{SetLine(30, 10, true), SetLine(0, 0, true),
+                                     SetLine(0, 0.5, true), SetLine(32, 10.5, true)}));
+
+    // Saved again without an edit, the file holds what it held.
+    window->savetimesmnClick();
+    EXPECT_TRUE(ReadFileBytes(path).startsWith(firstRow)) << ReadFileBytes(path).toStdString();
+    DataDir = savedDataDir;
+}
+
+// The supply switching its output off during a program (its own key, a
+// protection trip; here a console command) stops the program: the window
+// shows it stopped, and no later step switches the output on again.
+TEST_F(ProgramLinkTest, AnOutputTheSupplySwitchesOffStopsTheProgram)
+{
+    ConnectFromMenu(FakePsuOptions());
+    LoadSteps(*window, {{10, 1, 0.1}, {10, 2, 0.2}});
+    SendMessage(CommHandle, CommMsg, cmResetProgramClock, 0);
+    window->statstopmenu->trigger();
+    ASSERT_TRUE(fake->waitForLine(SetLine(1, 0.1, true), LinkTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return fake->outputOn(); }, LinkTimeoutMs));
+
+    comm->ScpiCmdCB->setEditText(QStringLiteral("OUTPUT 0"));
+    comm->sendb->click();
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramRunning; }, LinkTimeoutMs));
+    EXPECT_TRUE(WaitUntil([&] { return window->runpan->text() == "Stopped!"; }, LinkTimeoutMs));
+    fake->clearReceived();
+    // Step 2's time comes, and goes by.
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 10);
+    Pace(1000);
+    EXPECT_TRUE(SetLines().isEmpty()) << SetLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(fake->outputOn());
+}
+
+// Insert, Append and Delete wait while a program runs, each saying why: the
+// step the program's clock comes to is the one applied, none is skipped.
+TEST_F(ProgramLinkTest, RowButtonsWaitWhileAProgramRuns)
+{
+    ConnectFromMenu(FakePsuOptions());
+    LoadSteps(*window, {{10, 1, 0.1}, {10, 2, 0.1}, {10, 3, 0.1}, {10, 4, 0.1}, {10, 5, 0.1}});
+    SendMessage(CommHandle, CommMsg, cmResetProgramClock, 0);
+    window->statstopmenu->trigger();
+    ASSERT_TRUE(fake->waitForLine(SetLine(1, 0.1, true), LinkTimeoutMs));
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 25);
+    ASSERT_TRUE(fake->waitForLine(SetLine(3, 0.1, true), LinkTimeoutMs));
+    ASSERT_EQ(ActiveLine, 3);
+
+    for (QPushButton* button : {window->deleteva, window->insertva, window->appendva}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        window->frontstb->clearMessage();
+        button->click();
+        EXPECT_EQ(window->frontstb->currentMessage(),
+                  QStringLiteral(" Disabled while program running..."));
+        EXPECT_EQ(GridRowCount(window->vacurvesg), 6);
+    }
+    EXPECT_EQ(StepTable[3].Volt, 3);
+    EXPECT_EQ(window->tottimel->text(), QStringLiteral("0m 50s"));
+
+    SendMessage(CommHandle, CommMsg, cmSetProgramClock, 30);
+    ASSERT_TRUE(fake->waitForLine(SetLine(4, 0.1, true), LinkTimeoutMs))
+        << SetLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ActiveLine, 4);
+    EXPECT_EQ(window->volted->text(), QStringLiteral("4.000"));
 }
 
 } // namespace

@@ -145,12 +145,13 @@ TEST_F(ProgramWindowTest, AProgramRunsThroughItsStepsToDone)
     EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{0, 0, true}}));
     EXPECT_EQ(Marks(), "Done|Done|Done");
 
-    // Past the end nothing is sent: the instrument keeps the last step.
+    // Past the end nothing is sent: the instrument keeps the last step, and
+    // the window goes on showing its output on.
     sent.received.clear();
     ReadingAt(31);
     EXPECT_FALSE(ProgramRunning);
     EXPECT_TRUE(ProgramFinished);
-    EXPECT_FALSE(RequestedOutput);
+    EXPECT_TRUE(OutputShownOn);
     EXPECT_TRUE(sent.received.empty());
     LastStatusWord = 0;
     Tick();
@@ -222,7 +223,8 @@ TEST_F(ProgramWindowTest, RestartFromTheMenuAfterTheEnd)
     EXPECT_TRUE(ProgramRunning);
     EXPECT_FALSE(ProgramFinished);
     EXPECT_EQ(window->tabInfo->currentWidget(), window->Tabcurve);
-    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{5, 1, false}, {5, 1, true}}));
+    // The output stayed on at the end; both commands carry it.
+    EXPECT_EQ(TakeApplied(), (std::vector<Applied>{{5, 1, true}, {5, 1, true}}));
     EXPECT_EQ(Marks(), "0m 10s|Waiting|Waiting");
     EXPECT_EQ(window->restimel->text(), "0m 30s");
 }
@@ -316,12 +318,15 @@ TEST_F(ProgramWindowTest, GridChangesBetweenReadingsShowAtTheNextOne)
         {"every cell cleared", [](TPsuFrontpF& w) { w.vacurvesg->clearContents(); }, asBefore},
         {"a table entry changed", [](TPsuFrontpF&) { StepTable[2].Volt = 7; },
          "Done,0m 10s,1.000,0.100|0m 17s,0m 20s,7.000,0.200|Waiting,0m 30s,3.000,0.300"},
-        // As many rows as before, each holding what the one below it held.
+        // As many rows as before, each holding what the one below it held
+        // (the row buttons wait while the program runs).
         {"the first row deleted and one appended",
          [](TPsuFrontpF& w) {
+             ProgramRunning = false;
              w.vacurvesg->setCurrentCell(0, DurationColumn);
              w.deleteva->click();
              w.appendva->click();
+             ProgramRunning = true;
          },
          "0m 7s,0m 20s,2.000,0.200|Waiting,0m 30s,3.000,0.300|Waiting,0s,0.000,0.000"},
         // The grid's rows moved without a cell written: the table stays.
@@ -350,7 +355,9 @@ TEST_F(ProgramWindowTest, GridChangesBetweenReadingsShowAtTheNextOne)
 TEST_F(ProgramWindowTest, ARuntimeCellChangedWhileAStepIsAppliedIsCorrected)
 {
     LoadSteps({{10, 1, 0.1}, {20, 2, 0.2}, {30, 3, 0.3}});
+    // Running, so with the output on.
     ProgramRunning = true;
+    OutputShownOn = true;
     LastActivatedLine = -1;
     ReadingAt(5);
     ASSERT_EQ(Marks(), "0m 5s|Waiting|Waiting");

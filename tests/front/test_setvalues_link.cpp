@@ -300,4 +300,18 @@ TEST_F(InstrumentTest, AValueTypedBeforeIdentificationIsZero)
     EXPECT_EQ(SetLines(), QStringList{SetLine(0, 0.2, false)});
 }
 
+// A supply takes no negative set value: a typed one goes out as 0, and the
+// edit shows the 0 that went.
+TEST_F(InstrumentTest, ANegativeValueTypedGoesOutAsZero)
+{
+    Connect(QStringLiteral("SPE3103"));
+    TypeAndEnter(window->volted, QStringLiteral("-3"));
+    ASSERT_TRUE(Received(SetLine(0, 0.1, false)));
+    EXPECT_EQ(window->volted->text(), "0");
+    TypeAndEnter(window->amped, QStringLiteral("-1"));
+    ASSERT_TRUE(Received(SetLine(0, 0, false)));
+    EXPECT_EQ(window->amped->text(), "0");
+    EXPECT_EQ(SetLines(), (QStringList{SetLine(0, 0.1, false), SetLine(0, 0, false)}));
+}
+
 } // namespace

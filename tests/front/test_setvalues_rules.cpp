@@ -21,12 +21,30 @@ TEST(SetValueRules, ATypedValueAboveOnePointOneTimesTheMaximumBecomesTheMaximum)
         {33, 30, 33},    // exactly 1.1 x: kept
         {34, 30, 30},    // above: the maximum itself
         {5, 0, 0},       // no model identified yet
-        {-3, 0, -3},     // no lower limit
+        {-3, 30, 0},     // nothing below 0
+        {-3, 0, 0},
         {12.345, 30, 12.345},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(front::LimitedSetValue(c.typed, c.max), c.expect);
+    }
+}
+
+// What goes to the instrument: the typed values' rule once a model is known;
+// before, there is no maximum to hold to (and no link to send to).
+TEST(SetValueRules, ASentValueIsHeldToWhatTheModelTakes)
+{
+    struct Case {
+        double value, max, expect;
+    };
+    const Case cases[] = {
+        {100, 30, 30}, {33, 30, 33}, {-5, 30, 0}, {-0.001, 10, 0},
+        {50, 10, 10},  {100, 0, 100}, {-1, 0, 0},  {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " of " << c.max);
+        EXPECT_EQ(front::HeldSetValue(c.value, c.max), c.expect);
     }
 }
 

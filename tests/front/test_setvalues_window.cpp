@@ -7,6 +7,8 @@
 #include "foundation/qocommon.h"
 #include "front/qofront.h"
 #include "front/widgetprops.h"
+#include "link/publishedreadings.h"
+#include "platform/tickclock.h"
 #include "support/testhelpers.h"
 
 #include <QLabel>
@@ -76,7 +78,7 @@ TEST_F(SetValuesTest, EnterTakesTheTypedVoltageWithinTheModelsLimit)
         {"above it: the maximum", 30, "34", 30, "30", 300},
         {"three decimals stay", 30, "12.345", 12.345, "12.345", 123},
         {"no number reads as 0", 30, "1e", 0, "0", 0},
-        {"negative values pass, the bar stays at 0", 30, "-2", -2, "-2", 0},
+        {"nothing below 0", 30, "-2", 0, "0", 0},
         {"no model yet: the maximum is 0", 0, "5", 0, "0", 0},
     };
     for (const EnterCase& c : cases) {
@@ -300,6 +302,72 @@ TEST_F(SetValuesTest, SingleMeasurementAsksTheLinkForOne)
     window->singlemeasuremn->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(sent.count(cmMeasureNow), 1);
+}
+
+// The output state the window shows follows what the instrument reports when
+// that is news: the first reading of a link, and a change from the reading
+// before. A reading that repeats the last report may have been taken before
+// the instrument got the output key's command; one older than a reading
+// already followed is passed over.
+TEST_F(SetValuesTest, TheShownOutputFollowsTheInstrumentsNews)
+{
+    struct Step {
+        const char* what;
+        bool outputKey; // else a reading
+        bool reportedOn;
+        qint64 tickFromStart;
+        bool shownOn;
+    };
+    const Step steps[] = {
+        {"first reading of the link", false, true, 10, true},
+        {"the output key", true, false, 0, false},
+        {"taken before the key's command arrived", false, true, 20, false},
+        {"the instrument took it", false, false, 30, false},
+        {"switched on at the instrument", false, true, 40, true},
+        {"older than the one before", false, false, 35, true},
+        {"switched off at the instrument", false, false, 50, false},
+    };
+    const qint64 start = TickCount64();
+    Post(fmConnected, 2);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.outputKey) {
+            window->OutputMNClick();
+        } else {
+            PublishedReading r;
+            r.volt = 5;
+            r.amp = 0.5;
+            r.status = step.reportedOn ? 64 : 0;
+            r.tick = start + step.tickFromStart;
+            ASSERT_TRUE(QueuePublishedReading(r));
+            Post(fmProcessReading);
+        }
+        EXPECT_EQ(OutputShownOn, step.shownOn);
+        // The next command carries it.
+        sent.received.clear();
+        Wheel(window->volted, 120);
+        EXPECT_EQ(Applied(), 1);
+        EXPECT_EQ(RequestedOutput.load(), step.shownOn);
+    }
+}
+
+// A running program wants the output on: the instrument reporting it off
+// stops the program, as the output key does, so that no later step switches
+// it on again.
+TEST_F(SetValuesTest, AnOutputTheInstrumentSwitchedOffStopsARunningProgram)
+{
+    MeasVoltShown = 5;
+    MeasAmpShown = 0.5;
+    StatusWordShown = 64;
+    Post(fmShowReading);
+    ProgramRunning = true;
+    StatusWordShown = 65; // a flag changes, the output stays on
+    Post(fmShowReading);
+    EXPECT_TRUE(ProgramRunning);
+    StatusWordShown = 0;
+    Post(fmShowReading);
+    EXPECT_FALSE(ProgramRunning);
+    EXPECT_FALSE(OutputShownOn);
 }
 
 } // namespace

@@ -353,4 +353,18 @@ TEST_F(StepGridTest, ReadingTheGridKeepsTheValuesItsCellsShow)
     }
 }
 
+// The total time follows the row buttons at once, an empty row counting as
+// -3 s, as it follows a cell edit.
+TEST_F(StepGridTest, TheTotalTimeFollowsTheRowButtons)
+{
+    LoadSteps({{10, 1, 0.1}, {20, 2, 0.2}, {30, 3, 0.3}});
+    grid()->setCurrentCell(1, DurationColumn);
+    window->deleteva->click();
+    EXPECT_EQ(window->tottimel->text(), "0m 40s");
+    window->insertva->click();
+    EXPECT_EQ(window->tottimel->text(), "0m 37s");
+    window->appendva->click();
+    EXPECT_EQ(window->tottimel->text(), "0m 34s");
+}
+
 } // namespace

@@ -10,12 +10,10 @@
 #include "front/widgetprops.h"
 #include "support/testhelpers.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -26,47 +24,6 @@
 using namespace front;
 
 namespace {
-
-// Answers the next file dialog once it is open: chooses the path, or cancels
-// when the path is empty. Keeps what the dialog offered.
-class FileDialogAnswer : public QObject {
-public:
-    explicit FileDialogAnswer(const QString& path) : m_path(path), m_timer(startTimer(10)) {}
-    bool seen = false;
-    QStringList filters;
-    QString folder;
-
-protected:
-    void timerEvent(QTimerEvent*) override
-    {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen = true;
-        filters = dialog->nameFilters();
-        folder = QDir(dialog->directory()).absolutePath();
-        killTimer(m_timer);
-        if (m_path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        // Typed into the name field, as a user would: selectFile leaves a
-        // field that has the focus alone, and an earlier selection in the
-        // file list would win over it.
-        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
-            if (view->selectionModel())
-                view->selectionModel()->clearSelection();
-        }
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(m_path);
-        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button
-    }
-
-private:
-    QString m_path;
-    int m_timer;
-};
 
 // The six steps of the file fixture: the grid's cells as typed.
 const char* const SixSteps[6][3] = {{"5", "5", "0.01"},       {"0", "1.001", "-0.0005"},

@@ -27,3 +27,4 @@ ampdesk_test(test_front_timing front/test_timing_window.cpp front/programfixture
 ampdesk_test(test_front_savefaults front/test_savefaults.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_connectfailure front/test_connectfailure.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_test(test_front_link_end front/test_link_end.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_output_instrument front/test_output_link.cpp front/frontfixture.cpp front/frontfixture.h)
