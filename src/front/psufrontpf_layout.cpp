@@ -5,6 +5,7 @@
 
 #include "foundation/qocommon.h"
 #include "front/eventhook.h"
+#include "front/layoutsizes.h"
 #include "front/qofront.h"
 #include "graph/ngraff.h"
 
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr int NarrowWidth = 520;
+constexpr int NarrowWidth = front::NarrowClientWidth;
 // Heights count the client area, below the menu bar.
-constexpr int NarrowHeight = 798;
+constexpr int NarrowHeight = front::NarrowClientHeight;
 constexpr int DblClickHeight = 798;
 
 // No limit on the window's width.
