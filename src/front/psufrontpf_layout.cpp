@@ -75,10 +75,17 @@ void TPsuFrontpF::MakeLayoutConnections()
 
 void TPsuFrontpF::narrowMNClick()
 {
+    // The narrow layout is never maximised: a maximised wide window is
+    // restored first, and the size the wide layout keeps is the one it is
+    // restored to.
+    const bool maximized = isMaximized();
     if (WideLayout) {
-        WideWidth = width();
-        WideHeight = ClientHeight();
+        const QSize wide = maximized ? normalGeometry().size() : size();
+        WideWidth = wide.width();
+        WideHeight = wide.height() - MenuBarHeight();
     }
+    if (maximized)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     WideLayout = false;
     resize(NarrowWidth, NarrowHeight + MenuBarHeight());
     SetTop(tabInfo, 464);

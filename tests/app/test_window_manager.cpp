@@ -340,6 +340,49 @@ TEST_F(WindowManagerTest, LayoutSwitchesKeepTheirSizeAndTheWindowsPlace)
     }
 }
 
+// Maximised while wide (a double click on the title bar, as openbox does it),
+// then narrow: the narrow layout is never maximised. It comes at its own
+// size, and the wide layout comes back at the size it had before it was
+// maximised.
+TEST_F(WindowManagerTest, NarrowFromAMaximisedWideWindowRestoresItFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(false));
+    ASSERT_TRUE(Eventually([&] { return Place().size.width() == 520; }, StepTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    const QSize narrow = Place().size;
+    const QSize wide(999, WideClientHeight + narrow.height() - NarrowClientHeight);
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(true));
+    ASSERT_TRUE(Eventually([&] { return Place().size == wide; }, StepTimeoutMs));
+
+    const auto maximized = [this] {
+        return Tool("xprop", {"-id", mainWindow, "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_MAXIMIZED_VERT");
+    };
+    const WindowPlace place = Place();
+    const QPoint title((place.frame.x() + place.client.x()) / 2 + wide.width() / 2,
+                       (place.frame.y() + place.client.y()) / 2);
+    ASSERT_TRUE(Run("xdotool", {"mousemove", QString::number(title.x()),
+                                QString::number(title.y()), "click", "--repeat", "2",
+                                "--delay", "100", "1"}));
+    ASSERT_TRUE(Eventually(maximized, StepTimeoutMs)) << "the window manager did not maximise";
+    ASSERT_TRUE(Eventually([&] { return Place().size.width() == 1600; }, StepTimeoutMs));
+
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(false));
+    EXPECT_TRUE(Eventually([&] { return Place().size == narrow && !maximized(); }, StepTimeoutMs))
+        << "narrow at " << Place() << (maximized() ? ", maximised" : "");
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Place().size, narrow);
+    EXPECT_FALSE(maximized());
+    EXPECT_FALSE(MaximizeButton());
+
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(true));
+    EXPECT_TRUE(Eventually([&] { return Place().size == wide; }, StepTimeoutMs))
+        << "wide at " << Place();
+    EXPECT_FALSE(maximized());
+}
+
 class DesktopDensityTest : public WindowManagerTest {
 protected:
     // Tall enough for the narrow layout at one and a half times its size.
