@@ -51,8 +51,8 @@ class FittingScaleTest : public ::testing::TestWithParam<FitCase> {};
 // A window of 822 pixels at scale 1 under a frame of 40.
 TEST_P(FittingScaleTest, TakesTheDesktopsScaleOrTheLargestEighthThatFits)
 {
-    EXPECT_DOUBLE_EQ(platform::FittingScale(GetParam().desktopScale, GetParam().workHeight, 822, 40),
-                     GetParam().scale);
+    const FitCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(platform::FittingScale(c.desktopScale, c.workHeight, 822, 40), c.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(
