@@ -1,4 +1,5 @@
 #include "foundation/qocommon.h"
+#include "front/layoutsizes.h"
 #include "front/startup.h"
 #include "platform/cmdline.h"
 #include "platform/desktopdpi.h"
@@ -11,6 +12,12 @@
 #include <cstdio>
 
 namespace {
+
+// What the tallest layout needs of the screen besides its client area: its
+// menu bar (some 22 pixels at 96 DPI) and, in device pixels, the title bar and
+// frame that the window manager adds (25 to 40 with the usual themes).
+constexpr int MenuBarAllowance = 24;
+constexpr int FrameAllowance = 40;
 
 // The icon every window carries, and the desktop entry that the desktop
 // matches the windows with (it names the same icon).
@@ -65,12 +72,29 @@ int main(int argc, char** argv)
     // keep the layout's own 96 DPI. The toolkit reads that setting once,
     // while it starts; programs started from here (the desktop's opener)
     // must not inherit it.
-    const bool scaled = platform::DesktopFontDpi() > 0;
+    //
+    // A window scaled by the desktop's factor may not fit its screen (144 DPI
+    // on 1080 lines would need some 1260): then it takes the largest factor
+    // that fits, as a cut-off window would hide controls and rows. The
+    // toolkit's global factor scales the fonts with it. A global factor that
+    // the user's environment set stands.
+    const int desktopDpi = platform::DesktopFontDpi();
+    const bool scaled = desktopDpi > 0;
+    bool fitted = false;
     if (scaled) {
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
         QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
             Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        const double desktopScale = desktopDpi / 96.0;
+        if (desktopScale > 1 && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+            const double scale = platform::FittingScale(
+                desktopScale, platform::DesktopWorkAreaHeight(),
+                front::NarrowClientHeight + MenuBarAllowance, FrameAllowance);
+            fitted = scale < desktopScale;
+            if (fitted)
+                qputenv("QT_SCALE_FACTOR", QByteArray::number(scale / desktopScale, 'g', 17));
+        }
     } else {
         qputenv("QT_FONT_DPI", "96");
     }
@@ -83,6 +107,8 @@ int main(int argc, char** argv)
     QApplication app(toolkitArgc, argv);
     if (!scaled)
         qunsetenv("QT_FONT_DPI");
+    if (fitted)
+        qunsetenv("QT_SCALE_FACTOR");
     SetApplicationIdentity();
     return RunStartup();
 }

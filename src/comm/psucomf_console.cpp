@@ -57,6 +57,14 @@ void Tpsucomf::AddLogLine(const QString& text)
     }
 
     cursor.endEditBlock();
+    // The console's own cursor waits at the start of the newest line, where
+    // the widget brings it into view when it is first shown: the view then
+    // ends with the newest lines and starts at the left, as this scroll
+    // leaves it. Left at the end of a long line, it would take the view
+    // sideways, where the short lines after it look blank. A selection the
+    // user is making stays.
+    if (!LogMemo->textCursor().hasSelection())
+        LogMemo->setTextCursor(QTextCursor(doc->lastBlock()));
     QScrollBar* bar = LogMemo->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

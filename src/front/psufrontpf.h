@@ -28,6 +28,7 @@ class QLineEdit;
 class QStyleOptionViewItem;
 class QTimer;
 class QToolButton;
+class QUrl;
 
 namespace front {
 struct ReadingValues;
@@ -75,6 +76,9 @@ public:
 
     // Menu commands and small handlers.
     void opendatadirmnClick();
+    // Opens a folder or page with the desktop's opener; where the desktop
+    // has none, the status bar names `what` for the user to open by hand.
+    void OpenWithDesktop(const QUrl& url, const QString& what);
     void exitmnClick();
     void commmnClick();
     void connectmiClick();

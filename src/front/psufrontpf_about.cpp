@@ -10,8 +10,8 @@
 #include "front/splashsurface.h"
 #include "platform/eventpump.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
+#include <QUrl>
 
 void TPsuFrontpF::MakeAboutConnections()
 {
@@ -38,10 +38,10 @@ void TPsuFrontpF::ShowAbout()
     box.exec();
 }
 
-// Whether a browser started is not looked at.
 void TPsuFrontpF::tevraMNClick()
 {
-    QDesktopServices::openUrl(front::MakerPageUrl(front::MakerSite()));
+    const QUrl page = front::MakerPageUrl(front::MakerSite());
+    OpenWithDesktop(page, page.toString());
 }
 
 // Drawn once, under the controls; the graph covers it when it is shown.

@@ -5,6 +5,7 @@
 
 #include "foundation/qocommon.h"
 #include "front/eventhook.h"
+#include "front/layoutsizes.h"
 #include "front/qofront.h"
 #include "graph/ngraff.h"
 #include "platform/eventpump.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr int NarrowWidth = 520;
+constexpr int NarrowWidth = front::NarrowClientWidth;
 // Heights count the client area, below the menu bar.
-constexpr int NarrowHeight = 798;
+constexpr int NarrowHeight = front::NarrowClientHeight;
 constexpr int DblClickHeight = 798;
 
 // No limit on the window's width.
@@ -74,10 +75,17 @@ void TPsuFrontpF::MakeLayoutConnections()
 
 void TPsuFrontpF::narrowMNClick()
 {
+    // The narrow layout is never maximised: a maximised wide window is
+    // restored first, and the size the wide layout keeps is the one it is
+    // restored to.
+    const bool maximized = isMaximized();
     if (WideLayout) {
-        WideWidth = width();
-        WideHeight = ClientHeight();
+        const QSize wide = maximized ? normalGeometry().size() : size();
+        WideWidth = wide.width();
+        WideHeight = wide.height() - MenuBarHeight();
     }
+    if (maximized)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     WideLayout = false;
     resize(NarrowWidth, NarrowHeight + MenuBarHeight());
     SetTop(tabInfo, 464);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
@@ -190,8 +191,22 @@ void TPsuFrontpF::opendatadirmnClick()
         ? DataDir + QStringLiteral("Measured//")
         : recording::MeasurementFolder(DataDir, DirForSN, id.Model, id.Serial);
     // A file URL goes to the desktop's opener as a document, never through a
-    // shell; whether it opened is not looked at.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // shell.
+    // Shown from the home folder on, so that the narrow window's status bar
+    // holds it whole.
+    QString shown = QDir::cleanPath(folder);
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    if (shown.startsWith(home))
+        shown.replace(0, home.size(), QStringLiteral("~/"));
+    OpenWithDesktop(QUrl::fromLocalFile(folder), shown);
+}
+
+// The opener's failure reaches only standard error otherwise ("Unable to
+// detect a launcher"), and the menu item seems to do nothing.
+void TPsuFrontpF::OpenWithDesktop(const QUrl& url, const QString& what)
+{
+    if (!QDesktopServices::openUrl(url))
+        frontstb->showMessage(QStringLiteral(" No program to open ") + what);
 }
 
 void TPsuFrontpF::exitmnClick()

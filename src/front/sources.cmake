@@ -17,6 +17,7 @@ target_sources(ampdesk_core PRIVATE
   front/framegate.h
   front/hintsettings.cpp
   front/hintsettings.h
+  front/layoutsizes.h
   front/menubarfit.cpp
   front/menubarfit.h
   front/outputpictures.cpp

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 // One notch of a common mouse wheel.
 constexpr int WheelStep = 120;
@@ -15,6 +17,23 @@ TGraphImage::TGraphImage(QWidget* parent) : QWidget(parent)
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     UpdateOpacity();
+}
+
+const QFont& TGraphImage::PictureFont()
+{
+    const qreal ratio = PixelRatio();
+    if (ratio == 1)
+        return CanvasFont;
+    if (m_pictureFontRatio != ratio || m_pictureFontOf != CanvasFont) {
+        m_pictureFontOf = CanvasFont;
+        m_pictureFontRatio = ratio;
+        m_pictureFont = CanvasFont;
+        if (CanvasFont.pointSizeF() > 0)
+            m_pictureFont.setPointSizeF(CanvasFont.pointSizeF() * ratio);
+        else if (CanvasFont.pixelSize() > 0)
+            m_pictureFont.setPixelSize(qRound(CanvasFont.pixelSize() * ratio));
+    }
+    return m_pictureFont;
 }
 
 void TGraphImage::ShowPicture()
@@ -29,21 +48,24 @@ void TGraphImage::ShowPicture()
 // window and the start picture beneath are not drawn again with each point.
 void TGraphImage::UpdateOpacity()
 {
-    const bool covered = Picture.width() >= width() && Picture.height() >= height()
+    const QSize needed = PictureSize();
+    const bool covered = Picture.width() >= needed.width() && Picture.height() >= needed.height()
                          && !Picture.hasAlphaChannel();
     if (testAttribute(Qt::WA_OpaquePaintEvent) != covered)
         setAttribute(Qt::WA_OpaquePaintEvent, covered);
 }
 
-void TGraphImage::paintEvent(QPaintEvent* event)
+void TGraphImage::paintEvent(QPaintEvent*)
 {
     m_painting = true;
     emit AboutToPaint();
     m_painting = false;
     if (Picture.isNull())
         return;
+    // One pixel of the picture to each of the screen's; the painter draws
+    // only what the event asks for.
     QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), Picture, event->rect());
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(Picture.size()) / PixelRatio()), Picture);
 }
 
 // A click is a left press and release over the image.
@@ -64,7 +86,7 @@ void TGraphImage::mouseReleaseEvent(QMouseEvent* event)
 
 void TGraphImage::mouseMoveEvent(QMouseEvent* event)
 {
-    emit MouseMove(event->pos().x());
+    emit MouseMove(static_cast<int>(std::floor(event->localPos().x() * PixelRatio())));
 }
 
 void TGraphImage::leaveEvent(QEvent*)

@@ -195,26 +195,29 @@ const QString& LimitText(int slot, double value, const QString& unit)
     return k.text;
 }
 
-void DrawLabels(QImage& picture, const QFont& font, const QColor& background, int height,
-                int highest, const QString& dmmUnit)
+// The labels' places are given in the layout's pixels; `ratio` screen pixels
+// of the picture make one of them.
+void DrawLabels(QImage& picture, const QFont& font, qreal ratio, const QColor& background,
+                int height, int highest, const QString& dmmUnit)
 {
     graph::LabelCanvas canvas(picture);
     graph::LabelLook look{font, QColor(), background};
-    const int bottom = height - LineHeight;
+    const int top = qRound(LabelTop * ratio);
+    const int bottom = height - qRound(LineHeight * ratio);
     for (int c = highest; c >= chVolt; --c) {
         if (!ChannelShown(c))
             continue;
         const QString unit = ChannelUnit(c, dmmUnit);
-        const int x = c * LabelColumn + LabelLeft;
+        const int x = qRound((c * LabelColumn + LabelLeft) * ratio);
         look.pen = ToQColor(ChannelColor(c));
-        const QString& top = LimitText(2 * c, ScaleMax[c], unit);
+        const QString& high = LimitText(2 * c, ScaleMax[c], unit);
         const QString& low = LimitText(2 * c + 1, ScaleMin[c], unit);
-        Drawn.AddRect(Labels.Draw(canvas, 2 * c, x, LabelTop, top, look));
+        Drawn.AddRect(Labels.Draw(canvas, 2 * c, x, top, high, look));
         Drawn.AddRect(Labels.Draw(canvas, 2 * c + 1, x, bottom, low, look));
     }
     if (LastIndex >= 0) {
         look.pen = ToQColor(SpanColor);
-        Drawn.AddRect(Labels.Draw(canvas, SpanSlot, SpanLeft, bottom,
+        Drawn.AddRect(Labels.Draw(canvas, SpanSlot, qRound(SpanLeft * ratio), bottom,
                                   QStringLiteral("<") + MillisToStr(SpanMillis())
                                       + QStringLiteral(">"),
                                   look));
@@ -258,7 +261,8 @@ bool Draw(TNgrafF* window, int width, int height, int highest)
     // The traces and most labels go straight into the bitmap, between the
     // painter's work.
     DrawTraces(image->Picture, height, highest);
-    DrawLabels(image->Picture, image->CanvasFont, background, height, highest, dmmUnit);
+    DrawLabels(image->Picture, image->PictureFont(), image->PixelRatio(), background, height,
+               highest, dmmUnit);
     DrawnPictureKey = image->Picture.cacheKey();
     image->ShowPicture();
     return cursor;
@@ -274,8 +278,9 @@ bool PaintGraph(TNgrafF* window)
     PaintStartTick = static_cast<quint64>(TickCount64());
 
     const int highest = HasDmm ? chDmm : chOhm;
-    const int width = window->GrafIM->width();
-    const int height = window->GrafIM->height();
+    const QSize size = window->GrafIM->PictureSize();
+    const int width = size.width();
+    const int height = size.height();
     // Wider images are not painted at all; the last picture stays.
     const bool readout = width < graph::MaxPlotWidth && Draw(window, width, height, highest);
 

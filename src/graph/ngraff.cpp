@@ -146,7 +146,7 @@ void TNgrafF::RefreshGraph()
     if (!isVisible())
         return;
     const qint64 count = graph::GraphPointCount();
-    const qint32 width = GrafIM->width();
+    const qint32 width = GrafIM->PictureSize().width();
     if (width < count) {
         // The history reaches at most as far back as the buffer holds. A
         // minimum above the maximum would move the maximum with it.

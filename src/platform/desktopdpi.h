@@ -1,6 +1,7 @@
 #pragma once
-// The font density the desktop asks for, read before any application object
-// exists, so that the toolkit's scaling can follow it.
+// The font density the desktop asks for and the height its work area leaves
+// for windows, read before any application object exists, so that the
+// toolkit's scaling can follow them.
 
 #include <QByteArray>
 
@@ -15,5 +16,20 @@ int DesktopFontDpi();
 // ("name:\tvalue" lines), rounded; 0 when it is missing or not a positive
 // number.
 int XftDpiOf(const QByteArray& resources);
+
+// The height in device pixels of the work area (what the desktop's panels
+// leave of the screen) on the X display in DISPLAY: _NET_WORKAREA of the
+// current desktop, else the height of the first screen; 0 when there is no X
+// display to ask.
+int DesktopWorkAreaHeight();
+
+// The scale for a window `windowHeight` pixels high at scale 1, to which the
+// window manager adds `frame` device pixels, on a work area `workHeight`
+// pixels high, when the desktop asks for `desktopScale`: that scale when the
+// window fits at it, else the largest multiple of 1/8 at which it fits, but
+// not below 1 (or below the desktop's own scale when that is smaller).
+// Eighths keep the pictures of 8, 16 and 32 pixels whole. An unknown work
+// area (0) or no scale of the desktop's (0) leaves desktopScale as it is.
+double FittingScale(double desktopScale, int workHeight, int windowHeight, int frame);
 
 } // namespace platform

@@ -102,7 +102,7 @@ protected:
     {
         // -displayfd picks a free display and writes its number.
         display.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-dpi",
+                      {"-displayfd", "1", "-screen", "0", screenSize + "x24", "-dpi",
                        QString::number(screenDpi), "-nolisten", "tcp"});
         ASSERT_TRUE(display.waitForStarted(StartTimeoutMs));
         QByteArray number;
@@ -136,12 +136,13 @@ protected:
             << "the window manager did not come up";
     }
 
-    // Placed by the command line, connected to the simulator, and waited for
-    // until the identification has named the main window.
-    void StartProgram()
+    // Placed by the command line (or by the window manager, when place is
+    // empty), connected to the simulator, and waited for until the
+    // identification has named the main window.
+    void StartProgram(const QStringList& place = {"-l", "100", "-u", "50"})
     {
         program.setProcessEnvironment(env);
-        program.start(Program, {"-a", psu.devicePath(), "-c", "-l", "100", "-u", "50"});
+        program.start(Program, QStringList{"-a", psu.devicePath(), "-c"} + place);
         ASSERT_TRUE(program.waitForStarted(StartTimeoutMs));
         ASSERT_TRUE(Eventually(
             [this] {
@@ -278,6 +279,7 @@ protected:
     // What the screen reports of itself; the fonts follow it unless the
     // desktop sets a density of its own.
     int screenDpi = 96;
+    QString screenSize = QStringLiteral("1600x1000");
     QTemporaryDir home;
     QProcessEnvironment env;
     FakePsu psu;
@@ -338,9 +340,63 @@ TEST_F(WindowManagerTest, LayoutSwitchesKeepTheirSizeAndTheWindowsPlace)
     }
 }
 
+// Maximised while wide (a double click on the title bar, as openbox does it),
+// then narrow: the narrow layout is never maximised. It comes at its own
+// size, and the wide layout comes back at the size it had before it was
+// maximised.
+TEST_F(WindowManagerTest, NarrowFromAMaximisedWideWindowRestoresItFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(false));
+    ASSERT_TRUE(Eventually([&] { return Place().size.width() == 520; }, StepTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    const QSize narrow = Place().size;
+    const QSize wide(999, WideClientHeight + narrow.height() - NarrowClientHeight);
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(true));
+    ASSERT_TRUE(Eventually([&] { return Place().size == wide; }, StepTimeoutMs));
+
+    const auto maximized = [this] {
+        return Tool("xprop", {"-id", mainWindow, "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_MAXIMIZED_VERT");
+    };
+    const WindowPlace place = Place();
+    const QPoint title((place.frame.x() + place.client.x()) / 2 + wide.width() / 2,
+                       (place.frame.y() + place.client.y()) / 2);
+    ASSERT_TRUE(Run("xdotool", {"mousemove", QString::number(title.x()),
+                                QString::number(title.y()), "click", "--repeat", "2",
+                                "--delay", "100", "1"}));
+    ASSERT_TRUE(Eventually(maximized, StepTimeoutMs)) << "the window manager did not maximise";
+    ASSERT_TRUE(Eventually([&] { return Place().size.width() == 1600; }, StepTimeoutMs));
+
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(false));
+    EXPECT_TRUE(Eventually([&] { return Place().size == narrow && !maximized(); }, StepTimeoutMs))
+        << "narrow at " << Place() << (maximized() ? ", maximised" : "");
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Place().size, narrow);
+    EXPECT_FALSE(maximized());
+    EXPECT_FALSE(MaximizeButton());
+
+    ASSERT_NO_FATAL_FAILURE(SwitchLayout(true));
+    EXPECT_TRUE(Eventually([&] { return Place().size == wide; }, StepTimeoutMs))
+        << "wide at " << Place();
+    EXPECT_FALSE(maximized());
+}
+
 class DesktopDensityTest : public WindowManagerTest {
 protected:
-    DesktopDensityTest() { screenDpi = 144; }
+    // Tall enough for the narrow layout at one and a half times its size.
+    DesktopDensityTest()
+    {
+        screenDpi = 144;
+        screenSize = QStringLiteral("1600x1300");
+    }
+
+    bool SetDesktopDpi(int dpi)
+    {
+        return Run("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                             QStringLiteral("Xft.dpi:\t%1\n").arg(dpi)});
+    }
 
     void EndProgram()
     {
@@ -363,11 +419,43 @@ TEST_F(DesktopDensityTest, TheWindowScalesWithTheDesktopsDensityOnly)
     EXPECT_LT(menuBarHeight, 26) << "fonts of more than 96 DPI";
     ASSERT_NO_FATAL_FAILURE(EndProgram());
 
-    ASSERT_TRUE(Run("xprop", {"-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
-                              "Xft.dpi:\t144\n"}));
+    ASSERT_TRUE(SetDesktopDpi(144));
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     EXPECT_TRUE(Eventually([&] { return Place().size.width() == 780; }, StepTimeoutMs))
         << "width " << Place().size.width() << " at Xft.dpi 144";
+}
+
+class FullHdDensityTest : public DesktopDensityTest {
+protected:
+    FullHdDensityTest() { screenSize = QStringLiteral("1920x1080"); }
+};
+
+// At one and a half times its size the narrow layout with its frame would
+// need some 1260 lines. It takes the largest scale in eighths that fits,
+// 1.25, and stands whole on the screen, every row of its pages and its
+// status bar included.
+TEST_F(FullHdDensityTest, TheWindowTakesAScaleThatFitsTheScreen)
+{
+    ASSERT_TRUE(SetDesktopDpi(144));
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    WindowPlace place;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            place = Place();
+            return place.size.width() == 650;
+        },
+        StepTimeoutMs))
+        << "width " << place.size.width() << " on 1080 lines at Xft.dpi 144";
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    place = Place();
+    const QStringList extents =
+        Tool("xprop", {"-id", mainWindow, "_NET_FRAME_EXTENTS"}).section('=', 1).split(',');
+    ASSERT_EQ(extents.size(), 4);
+    EXPECT_GE(place.frame.y(), 0);
+    EXPECT_LE(place.client.y() + place.size.height() + extents[3].toInt(), 1080)
+        << "the frame's bottom, with the window at " << place;
+    // Not cut to the screen: the whole layout, 798 lines and the menu bar.
+    EXPECT_GE(place.size.height(), qRound(1.25 * (NarrowClientHeight + 20)));
 }
 
 } // namespace

@@ -17,6 +17,7 @@ ampdesk_test(test_front_layout front/test_layout.cpp front/frontfixture.cpp fron
 ampdesk_test(test_front_frames front/test_frames.cpp front/frontfixture.cpp front/frontfixture.h)
 
 ampdesk_test(test_front_about front/test_about.cpp front/frontfixture.cpp front/frontfixture.h)
+ampdesk_test(test_front_opener front/test_opener.cpp front/frontfixture.cpp front/frontfixture.h)
 ampdesk_expect_version_texts(test_front_about)
 target_compile_definitions(test_front_about PRIVATE
   "ABOUT_FIXTURES=\"${CMAKE_CURRENT_LIST_DIR}/fixtures\"")

@@ -8,3 +8,10 @@ ampdesk_test(test_graph_window
   graph/test_graphpaint.cpp
   graph/test_labelstamps.cpp
 )
+
+# The graph on a screen scaled by one and a half.
+ampdesk_test(test_graph_density
+  graph/graphfixture.cpp
+  graph/graphfixture.h
+  graph/test_graphdensity.cpp
+)

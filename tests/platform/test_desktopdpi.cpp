@@ -32,3 +32,42 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{"*dpi:\t144\n", 0}));
 
 } // namespace
+
+namespace {
+
+struct FitCase {
+    double desktopScale;
+    int workHeight;
+    double scale;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.desktopScale << " on " << c.workHeight << " lines";
+}
+
+class FittingScaleTest : public ::testing::TestWithParam<FitCase> {};
+
+// A window of 822 pixels at scale 1 under a frame of 40.
+TEST_P(FittingScaleTest, TakesTheDesktopsScaleOrTheLargestEighthThatFits)
+{
+    const FitCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(platform::FittingScale(c.desktopScale, c.workHeight, 822, 40), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FittingScaleTest,
+    ::testing::Values(FitCase{1.5, 1080, 1.25},   // 144 DPI on a full-HD screen
+                      FitCase{1.5, 1053, 1.125},  // the same under a panel
+                      FitCase{1.5, 1440, 1.5},    // fits as it is
+                      FitCase{1.5, 1273, 1.5},    // just fits
+                      FitCase{1.5, 1272, 1.375},  // a pixel short
+                      FitCase{1.25, 1080, 1.25},  // 120 DPI fits
+                      FitCase{2.0, 2160, 2.0},    // 192 DPI on a 4K screen
+                      FitCase{2.0, 1080, 1.25},   // 192 DPI on a full-HD screen
+                      FitCase{1.5, 768, 1.0},     // never below 1 to fit
+                      FitCase{0.75, 600, 0.75},   // nor below a smaller wish
+                      FitCase{1.5, 0, 1.5},       // work area unknown
+                      FitCase{0.0, 1080, 0.0}));  // no scale asked for
+
+} // namespace
