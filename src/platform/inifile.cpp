@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -299,6 +300,19 @@ void IniFile::Load()
         return;
     }
     m_fileRead = true;
+    Parse(std::move(data));
+}
+
+IniFile IniFile::FromText(const QByteArray& content)
+{
+    IniFile ini;
+    ini.m_fileRead = true;
+    ini.Parse(content);
+    return ini;
+}
+
+void IniFile::Parse(QByteArray data)
+{
     if (data.startsWith(Utf8Bom))
         data.remove(0, 3);
     int start = 0;
@@ -448,7 +462,7 @@ void IniFile::RebuildSectionIndex()
     }
 }
 
-QByteArray IniFile::Serialize() const
+QByteArray IniFile::Text() const
 {
     QByteArray out;
     for (const Line& line : m_preamble)
@@ -475,12 +489,18 @@ bool IniFile::UpdateFile()
         m_errorCode = m_readError;
         return false;
     }
+    // Content made from a text has no file; a save must not guess one in the
+    // working folder.
+    if (m_fileName.isEmpty()) {
+        m_errorCode = ENOENT;
+        return false;
+    }
     // Replacing a link would cut it; the file it points to is replaced.
     QString target = m_fileName;
     const QFileInfo info(m_fileName);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         target = info.canonicalFilePath();
-    m_errorCode = ReplaceFile(QFile::encodeName(target), Serialize());
+    m_errorCode = ReplaceFile(QFile::encodeName(target), Text());
     return m_errorCode == 0;
 }
 
