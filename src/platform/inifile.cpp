@@ -373,9 +373,30 @@ const IniFile::Line* IniFile::FindKey(const QString& section, const QString& key
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     const Line* line = FindKey(section, key);
-    if (!line)
-        return def;
-    return QString::fromUtf8(line->raw.mid(line->valuePos).trimmed());
+    return line ? ValueOf(*line) : def;
+}
+
+QString IniFile::ValueOf(const Line& line)
+{
+    return QString::fromUtf8(line.raw.mid(line.valuePos).trimmed());
+}
+
+QVector<IniFile::KeyValue> IniFile::ReadSectionValues(const QString& section) const
+{
+    QVector<KeyValue> values;
+    const auto s = m_sectionIndex.constFind(Fold(section));
+    if (s == m_sectionIndex.constEnd())
+        return values;
+    const Section& sec = m_sections[*s];
+    QVector<int> found = sec.keyIndex.values().toVector();
+    std::sort(found.begin(), found.end());
+    values.reserve(found.size());
+    for (const int i : found) {
+        const Line& line = sec.lines[i];
+        const QString key = QString::fromUtf8(line.raw.left(line.valuePos - 1).trimmed());
+        values.append({key, ValueOf(line)});
+    }
+    return values;
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const

@@ -73,6 +73,16 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
     double ReadFloat(const QString& section, const QString& key, double def) const;
 
+    // The keys of a section that the reads find (the first of each name, in
+    // the section that counts), in the order of the file, each spelt as the
+    // file has it and with the value ReadString gives; none when there is no
+    // such section. One pass, for a reader that wants many keys of a section.
+    struct KeyValue {
+        QString key;
+        QString value;
+    };
+    QVector<KeyValue> ReadSectionValues(const QString& section) const;
+
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
@@ -123,6 +133,7 @@ private:
     void Parse(QByteArray data);
     void AddLine(const QByteArray& raw);
     const Line* FindKey(const QString& section, const QString& key) const;
+    static QString ValueOf(const Line& line);
     void RebuildSectionIndex();
 
     QString m_fileName;

@@ -58,6 +58,7 @@ const QByteArray StructureFile =
     "Empty=\n"
     "Dup=first\n"
     "Dup=second\n"
+    "dUP=third\n"
     "Formula=a=b\n"
     "\n"
     "[device]\n"
@@ -110,6 +111,13 @@ TEST_F(IniTest, StructureRulesHoldForLfCrLfAndByteOrderMark)
                                    QStringLiteral("<none>"));
                 EXPECT_EQ(S(found), c.value ? std::string(*c.value) : std::string("<none>"));
             }
+            // A section's keys in one pass are the ones the look-ups find.
+            std::vector<std::string> values;
+            for (const IniFile::KeyValue& kv : ini.ReadSectionValues(QStringLiteral("DEVICE")))
+                values.push_back(S(kv.key) + "=" + S(kv.value));
+            EXPECT_EQ(values, (std::vector<std::string>{"Address=/dev/ttyUSB0", "Port=9600",
+                                                        "Empty=", "Dup=first", "Formula=a=b"}));
+            EXPECT_TRUE(ini.ReadSectionValues(QStringLiteral("Curve")).isEmpty());
         }
     }
 }
