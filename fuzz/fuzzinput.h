@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #define FUZZ_CHECK(cond)                                                                          \
     do {                                                                                          \
@@ -102,6 +103,38 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
 };
+
+// A key line of an INI text: the section it stands in and its key, as the
+// raw text shows them.
+struct IniPlace {
+    QString section;
+    QString key;
+};
+
+// The key lines of an INI text, at most limit of them, found by the file's
+// simplest rules (a byte-order mark at the start is none, "[name]" begins a
+// section, a key is what stands before the first "="): the places whose
+// values a target reads before and after a change, through the reader.
+inline std::vector<IniPlace> IniPlaces(QByteArray content, std::size_t limit)
+{
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    std::vector<IniPlace> places;
+    QString section;
+    for (const QByteArray& raw : content.split('\n')) {
+        if (places.size() >= limit)
+            break;
+        const QByteArray t = raw.trimmed();
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+            section = QString::fromUtf8(t.mid(1, t.size() - 2)).trimmed();
+            continue;
+        }
+        const int eq = raw.indexOf('=');
+        if (eq > 0)
+            places.push_back({section, QString::fromUtf8(raw.left(eq).trimmed())});
+    }
+    return places;
+}
 
 // A folder of the run for the files a target writes, in memory where there is
 // such a place: every save there is synced.

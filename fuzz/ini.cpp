@@ -22,31 +22,6 @@ const char* const Keys[] = {"Address", "Port", "InitString0", "ResetOnConnect", 
 
 QString Name(const QString& text) { return text.toCaseFolded(); }
 
-// Section and key names as the reader sees them in the raw text, for the
-// keys that must survive the write.
-struct Place {
-    QString section;
-    QString key;
-};
-std::vector<Place> PlacesIn(const QByteArray& content)
-{
-    std::vector<Place> places;
-    QString section;
-    for (const QByteArray& raw : content.split('\n')) {
-        const QByteArray t = raw.trimmed();
-        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-            section = QString::fromUtf8(t.mid(1, t.size() - 2)).trimmed();
-            continue;
-        }
-        const int eq = raw.indexOf('=');
-        if (eq > 0)
-            places.push_back({section, QString::fromUtf8(raw.left(eq).trimmed())});
-        if (places.size() > 64)
-            break;
-    }
-    return places;
-}
-
 // What a written value reads back as: line breaks became blanks, and blanks
 // around it are not kept.
 QString AsRead(const QString& value)
@@ -74,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     IniFile ini(path);
-    const std::vector<Place> places = PlacesIn(content);
+    const std::vector<fuzzinput::IniPlace> places = fuzzinput::IniPlaces(content, 64);
     std::vector<QString> before;
-    for (const Place& p : places)
+    for (const fuzzinput::IniPlace& p : places)
         before.push_back(ini.ReadString(p.section, p.key, Missing));
 
     // Writes and erases; what each place must read afterwards.
@@ -162,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     for (size_t i = 0; i < places.size(); ++i) {
-        const Place& p = places[i];
+        const fuzzinput::IniPlace& p = places[i];
         const QString place = Name(p.section) + QLatin1Char('\n') + Name(p.key);
         if (written.contains(place) || erased.contains(Name(p.section)))
             continue;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -299,6 +300,19 @@ void IniFile::Load()
         return;
     }
     m_fileRead = true;
+    Parse(std::move(data));
+}
+
+IniFile IniFile::FromText(const QByteArray& content)
+{
+    IniFile ini;
+    ini.m_fileRead = true;
+    ini.Parse(content);
+    return ini;
+}
+
+void IniFile::Parse(QByteArray data)
+{
     if (data.startsWith(Utf8Bom))
         data.remove(0, 3);
     int start = 0;
@@ -364,9 +378,30 @@ bool IniFile::HasSection(const QString& section) const
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     const Line* line = FindKey(section, key);
-    if (!line)
-        return def;
-    return QString::fromUtf8(line->raw.mid(line->valuePos).trimmed());
+    return line ? ValueOf(*line) : def;
+}
+
+QString IniFile::ValueOf(const Line& line)
+{
+    return QString::fromUtf8(line.raw.mid(line.valuePos).trimmed());
+}
+
+QVector<IniFile::KeyValue> IniFile::ReadSectionValues(const QString& section) const
+{
+    QVector<KeyValue> values;
+    const auto s = m_sectionIndex.constFind(Fold(section));
+    if (s == m_sectionIndex.constEnd())
+        return values;
+    const Section& sec = m_sections[*s];
+    QVector<int> found = sec.keyIndex.values().toVector();
+    std::sort(found.begin(), found.end());
+    values.reserve(found.size());
+    for (const int i : found) {
+        const Line& line = sec.lines[i];
+        const QString key = QString::fromUtf8(line.raw.left(line.valuePos - 1).trimmed());
+        values.append({key, ValueOf(line)});
+    }
+    return values;
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
@@ -453,7 +488,7 @@ void IniFile::RebuildSectionIndex()
     }
 }
 
-QByteArray IniFile::Serialize() const
+QByteArray IniFile::Text() const
 {
     QByteArray out;
     for (const Line& line : m_preamble)
@@ -480,12 +515,18 @@ bool IniFile::UpdateFile()
         m_errorCode = m_readError;
         return false;
     }
+    // Content made from a text has no file; a save must not guess one in the
+    // working folder.
+    if (m_fileName.isEmpty()) {
+        m_errorCode = ENOENT;
+        return false;
+    }
     // Replacing a link would cut it; the file it points to is replaced.
     QString target = m_fileName;
     const QFileInfo info(m_fileName);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         target = info.canonicalFilePath();
-    m_errorCode = ReplaceFile(QFile::encodeName(target), Serialize());
+    m_errorCode = ReplaceFile(QFile::encodeName(target), Text());
     return m_errorCode == 0;
 }
 

@@ -54,6 +54,10 @@ public:
 
     // Loads the file; never fails (see the rules above).
     explicit IniFile(const QString& fileName);
+    // The content of a file, read by the same rules, without a file behind
+    // it: Text gives what a save would write, and UpdateFile has nowhere to
+    // write it.
+    static IniFile FromText(const QByteArray& content);
 
     const QString& FileName() const { return m_fileName; }
 
@@ -70,6 +74,16 @@ public:
     int ReadInteger(const QString& section, const QString& key, int def) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;
     double ReadFloat(const QString& section, const QString& key, double def) const;
+
+    // The keys of a section that the reads find (the first of each name, in
+    // the section that counts), in the order of the file, each spelt as the
+    // file has it and with the value ReadString gives; none when there is no
+    // such section. One pass, for a reader that wants many keys of a section.
+    struct KeyValue {
+        QString key;
+        QString value;
+    };
+    QVector<KeyValue> ReadSectionValues(const QString& section) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
@@ -92,8 +106,11 @@ public:
     // left behind (killed half-way) are removed first; only names of the
     // writer's own pattern, and none that a running save holds. On failure
     // nothing is replaced and the Error... accessors tell the path and the
-    // system's reason.
+    // system's reason. Content made by FromText is refused with ENOENT.
     bool UpdateFile();
+
+    // The bytes UpdateFile writes, as the content stands now.
+    QByteArray Text() const;
 
     // The errno of the last failed UpdateFile (0 after a success), its text
     // from the system, and a message for the user with the path and reason.
@@ -113,10 +130,12 @@ private:
         QHash<QString, int> keyIndex; // folded key -> first key line
     };
 
+    IniFile() = default;
     void Load();
+    void Parse(QByteArray data);
     void AddLine(const QByteArray& raw);
     const Line* FindKey(const QString& section, const QString& key) const;
-    QByteArray Serialize() const;
+    static QString ValueOf(const Line& line);
     void RebuildSectionIndex();
 
     QString m_fileName;

@@ -179,6 +179,40 @@ TEST_F(CurveTest, MissingRowsReadAsUnusedAndTheLastUsedRowCounts)
     EXPECT_EQ(table[999].Duration, -1);
 }
 
+// The section's keys are found as every key of the file is: in the first
+// section of the name, regardless of case, the first of each name, blanks
+// around the value ignored; other spellings of a row's number name no row.
+TEST_F(CurveTest, KeysAreFoundAsAnyKeyOfTheFileIs)
+{
+    WriteFileBytes(Path(), "[Program]\nDuration003=99\n"
+                           "[CURVE]\n"
+                           "duration001 = 7\nDURATION001=8\nvOLT001=  12345 \nAmpe001=abc\n"
+                           "Duration02=5\nDuration0003=5\nDuration000=5\nDuration1000=5\n"
+                           "Durations003=5\n Ampe004=250\nVolt004=+1\n"
+                           "Duration005=-1\nVolt005=2147483647\nAmpe005=-2147483648\n"
+                           "[Curve]\nDuration006=6\n");
+    struct Case {
+        int row;
+        ProgramStep step; // Volt, Ampe, Duration
+    };
+    const Case cases[] = {
+        {1, {12.345, -0.001, 7, 0}},
+        {2, {-0.001, -0.001, -1, 0}},
+        {3, {-0.001, -0.001, -1, 0}},
+        {4, {0.001, 0.25, -1, 0}},
+        {5, {2147483.647, -2147483.648, -1, 0}},
+        {6, {-0.001, -0.001, -1, 0}},
+        {999, {-0.001, -0.001, -1, 0}},
+    };
+    ASSERT_EQ(ReadCurveSection(IniFile(Path()), table), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(table[c.row].Duration, c.step.Duration);
+        EXPECT_EQ(table[c.row].Volt, c.step.Volt);
+        EXPECT_EQ(table[c.row].Ampe, c.step.Ampe);
+    }
+}
+
 TEST(TimingExtension, AppendedUnlessTheNameEndsInTimeInAnyCase)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -58,6 +58,7 @@ const QByteArray StructureFile =
     "Empty=\n"
     "Dup=first\n"
     "Dup=second\n"
+    "dUP=third\n"
     "Formula=a=b\n"
     "\n"
     "[device]\n"
@@ -97,14 +98,26 @@ TEST_F(IniTest, StructureRulesHoldForLfCrLfAndByteOrderMark)
     const std::vector<std::pair<const char*, QByteArray>> encodings = {
         {"LF", StructureFile}, {"CR LF", crlf}, {"BOM and CR LF", "\xEF\xBB\xBF" + crlf}};
     for (const auto& [name, bytes] : encodings) {
-        SCOPED_TRACE(name);
         WriteFileBytes(Path("s.ini"), bytes);
-        const IniFile ini(Path("s.ini"));
-        for (const LookupCase& c : cases) {
-            SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-            const QString found = ini.ReadString(QString::fromUtf8(c.section),
-                                                 QString::fromUtf8(c.key), QStringLiteral("<none>"));
-            EXPECT_EQ(S(found), c.value ? std::string(*c.value) : std::string("<none>"));
+        // The same bytes read from a file and taken as a text.
+        const std::pair<const char*, IniFile> sources[] = {
+            {"file", IniFile(Path("s.ini"))}, {"text", IniFile::FromText(bytes)}};
+        for (const auto& [source, ini] : sources) {
+            SCOPED_TRACE(std::string(name) + ", " + source);
+            for (const LookupCase& c : cases) {
+                SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+                const QString found =
+                    ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                   QStringLiteral("<none>"));
+                EXPECT_EQ(S(found), c.value ? std::string(*c.value) : std::string("<none>"));
+            }
+            // A section's keys in one pass are the ones the look-ups find.
+            std::vector<std::string> values;
+            for (const IniFile::KeyValue& kv : ini.ReadSectionValues(QStringLiteral("DEVICE")))
+                values.push_back(S(kv.key) + "=" + S(kv.value));
+            EXPECT_EQ(values, (std::vector<std::string>{"Address=/dev/ttyUSB0", "Port=9600",
+                                                        "Empty=", "Dup=first", "Formula=a=b"}));
+            EXPECT_TRUE(ini.ReadSectionValues(QStringLiteral("Curve")).isEmpty());
         }
     }
 }
@@ -284,6 +297,7 @@ TEST_F(IniTest, SavingAgainKeepsForeignLinesAndValuesInPlace)
     WriteFileBytes(path, "; settings of two programs\r\n"
                      "[Other]\r\n"
                      "Colour = blue \r\n"
+                     "\tIndented=\t kept\r\n"
                      "\r\n"
                      "\r\n"
                      "[Curve]\r\n"
@@ -298,17 +312,28 @@ TEST_F(IniTest, SavingAgainKeepsForeignLinesAndValuesInPlace)
                      "Volt001=1\r\n"
                      "[Tail]\r\n"
                      "Last=1");
+    const auto change = [](IniFile& ini) {
+        ini.WriteString("Device", "Port", "115200");
+        ini.WriteBool("Device", "ResetOnConnect", true);
+        ini.WriteString("Program", "MonospaceFont", "Noto Mono");
+        ini.EraseSection("CURVE");
+        ini.WriteInteger("Curve", "Duration001", 5);
+    };
+    // The same changes to the same bytes taken as a text give what the save
+    // wrote, without a file.
+    IniFile text = IniFile::FromText(ReadFileBytes(path));
+    change(text);
     IniFile ini(path);
-    ini.WriteString("Device", "Port", "115200");
-    ini.WriteBool("Device", "ResetOnConnect", true);
-    ini.WriteString("Program", "MonospaceFont", "Noto Mono");
-    ini.EraseSection("CURVE");
-    ini.WriteInteger("Curve", "Duration001", 5);
+    EXPECT_EQ(S(ini.ReadString("Other", "Indented", "")), "kept");
+    change(ini);
     ASSERT_TRUE(ini.UpdateFile()) << S(ini.ErrorMessage());
+    EXPECT_EQ(ini.Text(), ReadFileBytes(path));
+    EXPECT_EQ(text.Text(), ReadFileBytes(path));
 
     EXPECT_EQ(ReadFileBytes(path).toStdString(), "; settings of two programs\n"
                                              "[Other]\n"
                                              "Colour = blue \n"
+                                             "\tIndented=\t kept\n"
                                              "\n"
                                              "[device]\n"
                                              "port=115200\n"
@@ -469,6 +494,22 @@ TEST_F(IniTest, SaveKeepsPermissionsAndSymbolicLinks)
 }
 
 // ---- failed saves ------------------------------------------------------
+
+// A text has no file: its save is refused, and leaves nothing in the working
+// folder either.
+TEST_F(IniTest, ContentFromATextIsNeverSaved)
+{
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    IniFile ini = IniFile::FromText("[S]\nK=1\n");
+    ini.WriteString("S", "K", "2");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.ErrorCode(), ENOENT);
+    EXPECT_EQ(S(ini.ErrorText()), std::strerror(ENOENT));
+    EXPECT_EQ(FolderEntries(m_dir.path()), QStringList());
+    EXPECT_EQ(ini.Text(), QByteArray("[S]\nK=2\n"));
+    QDir::setCurrent(working);
+}
 
 struct FailureCase {
     const char* name;
