@@ -4,6 +4,7 @@
 // away; its standard output read by nobody; and a file-size limit put on it
 // while it runs.
 #include "fakepsu/fakepsu.h"
+#include "support/virtualdisplay.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -97,40 +97,6 @@ private:
     int m_master = -1;
     QByteArray m_slaveName;
     bool m_stdoutWithoutReader = false;
-};
-
-// An X server of the test's own, on a display number it picks itself.
-struct XServer {
-    QProcess process;
-    QString display;
-
-    ~XServer()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-    }
-
-    void start()
-    {
-        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            << "no Xvfb (scripts/test installs it)";
-        // -displayfd writes the number of the display it took.
-        process.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                               "-nolisten", "tcp"});
-        ASSERT_TRUE(process.waitForStarted(60000));
-        QByteArray number;
-        QElapsedTimer wait;
-        wait.start();
-        while (!number.contains('\n') && process.state() == QProcess::Running
-               && wait.elapsed() < 60000) {
-            process.waitForReadyRead(100);
-            number += process.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << process.readAllStandardError().toStdString();
-        display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    }
 };
 
 // One program run against its own simulated instrument, in a home of its own
@@ -319,17 +285,16 @@ TEST(ClosedStandardOutputTest, HelpAndVersionStillEndWithZero)
 // but only after the program's own end has run.
 TEST(DisplayGoneTest, EndsAsAskedToEnd)
 {
-    XServer x;
-    x.start();
-    ASSERT_FALSE(HasFailure());
+    VirtualDisplay x;
+    ASSERT_NO_FATAL_FAILURE(x.Start());
     LoggingRun run;
-    run.display = x.display;
+    run.display = x.Name();
     run.start();
     ASSERT_FALSE(HasFailure());
     run.waitUntilReadingsAreDue();
     ASSERT_FALSE(HasFailure());
 
-    x.process.kill();
+    x.Server().kill();
     ASSERT_TRUE(run.process.waitForFinished(60000)) << "did not end";
     const QByteArray errors = run.process.readAllStandardError();
     EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);

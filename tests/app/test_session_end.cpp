@@ -5,6 +5,7 @@
 // the program.
 #include "fakepsu/fakepsu.h"
 #include "sessionmanager.h"
+#include "support/virtualdisplay.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,32 +66,18 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* p : {&program, &display}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->kill();
-            p->waitForFinished(10000);
+        // The display ends with the fixture, after the program.
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
         }
     }
 
     void StartDisplay()
     {
-        // -displayfd picks a free display and writes its number.
-        display.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                               "-nolisten", "tcp"});
-        ASSERT_TRUE(display.waitForStarted(StartTimeoutMs));
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && display.state() == QProcess::Running
-               && timer.elapsed() < StartTimeoutMs) {
-            display.waitForReadyRead(100);
-            number += display.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
+        ASSERT_NO_FATAL_FAILURE(display.Start());
         env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"),
-                   QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+        env.insert(QStringLiteral("DISPLAY"), display.Name());
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -172,7 +159,7 @@ protected:
     TestSessionManager sm;
     QProcessEnvironment env;
     FakePsu psu;
-    QProcess display;
+    VirtualDisplay display;
     QProcess program;
 };
 

@@ -3,6 +3,7 @@
 // measured with the X tools while the keyboard drives the menus as a user
 // does.
 #include "fakepsu/fakepsu.h"
+#include "support/virtualdisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,7 +90,7 @@ protected:
     {
         // The main window closes on TERM; whatever is left is killed by the
         // processes' destructors, the display last.
-        for (QProcess* p : {&program, &windowManager, &display}) {
+        for (QProcess* p : {&program, &windowManager, &display.Server()}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
             p->terminate();
@@ -100,24 +101,9 @@ protected:
 
     void StartDisplay()
     {
-        // -displayfd picks a free display and writes its number.
-        display.start(QStringLiteral("Xvfb"),
-                      {"-displayfd", "1", "-screen", "0", screenSize + "x24", "-dpi",
-                       QString::number(screenDpi), "-nolisten", "tcp"});
-        ASSERT_TRUE(display.waitForStarted(StartTimeoutMs));
-        QByteArray number;
-        ASSERT_TRUE(Eventually(
-            [&] {
-                display.waitForReadyRead(100);
-                number += display.readAllStandardOutput();
-                return number.contains('\n') || display.state() == QProcess::NotRunning;
-            },
-            StartTimeoutMs))
-            << "Xvfb gave no display number";
-        ASSERT_TRUE(number.contains('\n')) << display.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(display.Start(screenSize + QStringLiteral("x24"), screenDpi));
         env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"),
-                   QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+        env.insert(QStringLiteral("DISPLAY"), display.Name());
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -133,7 +119,8 @@ protected:
                 return Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
             },
             StartTimeoutMs))
-            << "the window manager did not come up";
+            << "the window manager did not come up: "
+            << windowManager.readAllStandardError().toStdString();
     }
 
     // Placed by the command line (or by the window manager, when place is
@@ -283,7 +270,7 @@ protected:
     QTemporaryDir home;
     QProcessEnvironment env;
     FakePsu psu;
-    QProcess display;
+    VirtualDisplay display;
     QProcess windowManager;
     QProcess program;
     QString mainWindow;

@@ -1,5 +1,7 @@
 target_sources(ampdesk_testsupport PRIVATE
   support/testhelpers.cpp
+  support/virtualdisplay.cpp
+  support/virtualdisplay.h
 )
 
 # The simulated instrument is a library of its own (tools/CMakeLists.txt).
